@@ -1,0 +1,58 @@
+#pragma once
+// The buffer primitives: set-up and accounting, the record pools, the rows
+// of the window, writing changed records back, gaps, and moving through and
+// searching the text. Results are success or failure; none shows a message.
+#include <cstdint>
+#include <span>
+
+#include "buffer/records.hpp"
+#include "startup/profile_options.hpp"
+
+namespace veltrane {
+
+// Empties the buffer and sizes it from the paragraphs up to the top of
+// memory (4,096 or more give 65,535 bytes); RESERVE below 3 becomes 4.
+void set_up_buffer(BufferState& buffer, ProfileOptions& options, std::uint16_t paragraphs);
+
+// Rebuilds both pools as chains in memory order and empties the row table.
+void reset_pools(BufferState& buffer);
+// A record of the pool for size 140 (lines) or 8 (prefixes), cleared; null when empty.
+LineRecord* pool_take(BufferState& buffer, std::uint8_t size);
+// Back to the pool it came from; fixed records are left alone.
+void pool_give(BufferState& buffer, LineRecord* record);
+
+// The record of the buffer line at offset, tabs laid out by the tab stops,
+// and the offset after the bytes it took. False at the end of the text.
+bool load_line_record(BufferState& buffer, const ProfileOptions& options, std::uint16_t offset,
+                      LineRecord*& record, std::uint16_t& next);
+LineRecord* new_prefix_record(BufferState& buffer, const LineRecord* line);
+
+// Rows are 1-based, 1..24.
+void fill_rows(BufferState& buffer, const ProfileOptions& options, int first_row, std::uint16_t offset,
+               int count);
+void release_rows(BufferState& buffer, int first_row, int count);
+LineRecord* row_line(BufferState& buffer, int row);
+LineRecord* row_prefix(BufferState& buffer, int row);
+
+// Writes the changed records of the window back into the buffer. When the
+// growth does not fit, nothing is written and the records stay changed.
+bool commit_rows(BufferState& buffer);
+std::uint16_t store_line(TextBuffer& text, const LineRecord& record, std::uint16_t offset);
+
+bool open_gap(BufferState& buffer, std::uint16_t offset, std::uint16_t count);
+void close_gap(BufferState& buffer, std::uint16_t offset, std::uint16_t count);
+
+bool lines_forward(const TextBuffer& text, std::uint16_t offset, std::uint16_t count, std::uint16_t& result);
+bool lines_back(const TextBuffer& text, std::uint16_t offset, std::uint16_t count, std::uint16_t& result);
+bool find_forward(const TextBuffer& text, std::uint16_t offset, std::span<const std::uint8_t> string,
+                  std::uint16_t& found);
+bool find_back(const TextBuffer& text, std::uint16_t offset, std::span<const std::uint8_t> string,
+               std::uint16_t& found);
+
+// Updates the below-minimum flag from the free space.
+void check_free_space(BufferState& buffer);
+
+// Five digits, leading zeros as blanks (at most four): 0 is "    0".
+void format_number5(std::uint16_t value, std::span<std::uint8_t, 5> area);
+
+} // namespace veltrane

@@ -1,0 +1,114 @@
+#pragma once
+// The records of the text buffer: the buffer block and its accounting, the
+// line record in which all editing happens, the two record pools, the row
+// table of the window and the marks that follow the text as it moves.
+#include <array>
+#include <cstdint>
+
+namespace veltrane {
+
+// Bits of TextBuffer::flags.
+namespace buffer_flag {
+constexpr std::uint8_t below_minimum = 0x80;
+constexpr std::uint8_t put_overlap = 0x40;
+constexpr std::uint8_t modified = 0x20;
+constexpr std::uint8_t next_in_progress = 0x01;
+} // namespace buffer_flag
+
+constexpr std::uint16_t buffer_block_size = 65535;
+constexpr std::uint16_t minimum_free = 2000;
+constexpr std::uint8_t longest_line = 139;  // characters, without the 0x0A
+
+struct TextBuffer {
+    std::array<std::uint8_t, buffer_block_size> bytes;  // the text: lines ended by 0x0A
+    std::uint16_t start = 0;       // always 0
+    std::uint16_t end = 0;         // just past the last byte; start = end is empty
+    std::uint16_t capacity = 0;    // usable size, at most 65,535 (tests set less)
+    std::uint16_t free = 0;        // capacity - end
+    std::uint16_t load_limit = 0;  // capacity - RESERVE x 1024
+    std::uint8_t flags = 0;        // buffer_flag bits
+};
+
+// Bits of LineRecord::flags.
+namespace line_flag {
+constexpr std::uint8_t changed = 0x80;
+constexpr std::uint8_t is_new = 0x40;
+constexpr std::uint8_t erase = 0x20;
+constexpr std::uint8_t relayout_tabs = 0x10;
+} // namespace line_flag
+
+// Bits of LineRecord::entry_options.
+namespace entry_option {
+constexpr std::uint8_t fixed = 0x80;
+constexpr std::uint8_t undeletable = 0x40;
+constexpr std::uint8_t start_marker = 0x20;
+constexpr std::uint8_t end_marker = 0x10;
+constexpr std::uint8_t no_offset = 0x08;
+constexpr std::uint8_t macro_text_allowed = 0x04;
+constexpr std::uint8_t fold_upper = 0x02;
+constexpr std::uint8_t plain_tab = 0x01;
+} // namespace entry_option
+
+constexpr std::uint8_t line_text_size = 140;
+constexpr std::uint8_t prefix_text_size = 8;
+constexpr std::uint8_t tab_filler = 0xFF;
+
+// The work form of one editable line. Text lines, prefix areas, the command
+// line and every options-screen field are line records.
+struct LineRecord {
+    std::uint8_t flags = 0;                  // line_flag bits
+    std::uint8_t entry_options = 0;          // entry_option bits
+    std::uint8_t maximum_length = 0;         // size of the text area in use: 140, 8, 70, ...
+    std::uint8_t screen_column_offset = 0;   // screen column of position 1 at offset 0
+    std::uint8_t selector = 0;               // AttributeSelector of the text
+    std::uint16_t pool_link = 0;             // next free record + 1 while pooled, 0 ends the chain
+    std::uint16_t work_count = 0;            // scratch of paragraph formatting
+    std::uint16_t buffer_offset = 0;         // first byte of the line in the buffer
+    std::uint8_t stored_length = 0;          // length in the buffer, 0x0A included; 0 when new
+    std::uint8_t length = 0;                 // current length, 0x0A included, fillers not counted
+    std::array<std::uint8_t, line_text_size> text{};  // position p is text[p - 1]
+};
+
+constexpr std::size_t pool_records = 30;
+
+struct RecordPool {
+    std::array<LineRecord, pool_records> records;
+    std::uint16_t head = 0;  // first free record + 1, 0 when the pool is empty
+};
+
+constexpr int window_rows = 24;
+
+struct RowEntry {
+    LineRecord* line = nullptr;    // a pool record, a marker, the scale line, or none
+    LineRecord* prefix = nullptr;  // the prefix record of the row
+    LineRecord* third = nullptr;   // stays empty; released with the row when set
+};
+
+using RowTable = std::array<RowEntry, window_rows>;  // entry k - 1 for row k
+
+// An offset in the buffer that moves with the text: the position mark and
+// the pending block line commands keep theirs here so that every change of
+// the buffer can shift them.
+struct TrackedOffset {
+    std::uint16_t offset = 0;
+    bool set = false;
+};
+
+constexpr std::size_t block_mark_slots = 8;
+
+struct BufferMarks {
+    TrackedOffset position_mark;                             // the mark of SET MARK / SWAP MARK
+    std::array<TrackedOffset, block_mark_slots> block_marks; // pending block line commands
+};
+
+struct BufferState {
+    TextBuffer text;
+    RecordPool line_pool;
+    RecordPool prefix_pool;
+    RowTable rows;
+    LineRecord start_marker;
+    LineRecord end_marker;
+    BufferMarks marks;
+};
+
+} // namespace veltrane

@@ -1,0 +1,63 @@
+#pragma once
+// The DOS file services through file control blocks (INT 21h), for drives
+// A: to D: mapped onto host directories. Return codes are DOS's own.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace veltrane {
+
+// The 37-byte DOS file control block, byte for byte.
+struct FileControlBlock {
+    std::uint8_t drive;                         // +0   0 default, 1 = A:
+    std::array<std::uint8_t, 8> name;           // +1   blank padded, upper case
+    std::array<std::uint8_t, 3> extension;      // +9   blank padded
+    std::array<std::uint8_t, 2> current_block;  // +12
+    std::array<std::uint8_t, 2> record_size;    // +14  little endian
+    std::array<std::uint8_t, 4> file_size;      // +16  little endian
+    std::array<std::uint8_t, 2> date;           // +20
+    std::array<std::uint8_t, 2> time;           // +22
+    std::array<std::uint8_t, 8> reserved;       // +24  the host's handle lives here
+    std::uint8_t current_record;                // +32
+    std::array<std::uint8_t, 4> random_record;  // +33  little endian
+};
+static_assert(sizeof(FileControlBlock) == 37);
+static_assert(offsetof(FileControlBlock, record_size) == 14);
+static_assert(offsetof(FileControlBlock, file_size) == 16);
+static_assert(offsetof(FileControlBlock, current_record) == 32);
+static_assert(offsetof(FileControlBlock, random_record) == 33);
+
+// Results of 27h random block read.
+enum class ReadResult : std::uint8_t { Ok = 0, EndNoData = 1, SegmentWrap = 2, EndPartial = 3 };
+// Results of 28h random block write.
+enum class WriteResult : std::uint8_t { Ok = 0, DiskFull = 1, SegmentWrap = 2 };
+
+class FileServices {
+public:
+    virtual ~FileServices() = default;
+    // 0Fh, 10h, 11h, 13h, 16h, 17h: 0x00 success, 0xFF failure.
+    virtual std::uint8_t open(FileControlBlock& fcb) = 0;
+    virtual std::uint8_t close(FileControlBlock& fcb) = 0;
+    virtual std::uint8_t search_first(FileControlBlock& fcb) = 0;  // the match goes to the transfer area
+    virtual std::uint8_t remove(FileControlBlock& fcb) = 0;
+    virtual std::uint8_t create(FileControlBlock& fcb) = 0;
+    // The rename block: old name at +0..+11, new drive/name at +16..+27.
+    virtual std::uint8_t rename(std::span<std::uint8_t, 37> rename_block) = 0;
+    // 1Ah: the disk transfer area.
+    virtual void set_transfer_address(std::span<std::uint8_t> area) = 0;
+    // 23h: the size in records (of the block's record size) into the random record; 0xFF not found.
+    virtual std::uint8_t file_size(FileControlBlock& fcb) = 0;
+    // 27h and 28h: count records from the random record on; count becomes the records done.
+    virtual ReadResult random_block_read(FileControlBlock& fcb, std::uint16_t& count) = 0;
+    virtual WriteResult random_block_write(FileControlBlock& fcb, std::uint16_t& count) = 0;
+    // 29h: parse a name into the block; returns 0 no wildcards, 1 wildcards,
+    // 0xFF invalid drive; consumed is the count of bytes used.
+    virtual std::uint8_t parse_name(std::span<const std::uint8_t> text, FileControlBlock& fcb,
+                                    std::uint8_t control, std::size_t& consumed) = 0;
+    // 0Eh: select the default drive (0 = A:), returns the number of drives; 19h current.
+    virtual std::uint8_t select_disk(std::uint8_t drive) = 0;
+    virtual std::uint8_t current_disk() = 0;
+};
+
+} // namespace veltrane

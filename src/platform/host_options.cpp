@@ -1,0 +1,132 @@
+// The command line of the program and its usage text.
+#include "platform/host_options.hpp"
+
+#include <cctype>
+#include <cstring>
+
+namespace veltrane {
+
+const char* const usage_text =
+    "usage: veltrane [options] [FILE]\n"
+    "\n"
+    "A full-screen text editor: an 80 x 25 screen with a prefix area for line\n"
+    "commands, a command line and soft function keys.\n"
+    "\n"
+    "options:\n"
+    "  --help             show this text and exit\n"
+    "  --version          show the version and exit\n"
+    "  --drive X=DIR      map drive X: (A to D) to the directory DIR\n"
+    "                     (A: is the start directory unless mapped)\n"
+    "  --printer FILE     send printed lines to FILE, or to a command with '|cmd'\n"
+    "  --fault SPEC       inject a fault (repeatable), for tests:\n"
+    "                       X:full=N  X:protect  X:notready  X:dirfull\n"
+    "                       X:readerror=N  prn:offline  prn:paper  prn:timeout\n"
+    "                     with @K (from the K-th open, or printer byte) and\n"
+    "                     *N (ends after N failed calls), e.g. A:notready@2*1\n"
+    "  --no-logo          skip the logo pause at the first start\n"
+    "  --quiet            never ring the terminal bell\n"
+    "  --show-keys        show the PC key code of every key pressed (Esc twice ends)\n"
+    "\n"
+    "headless use (tests):\n"
+    "  --keys SCRIPT      type the keys of SCRIPT instead of reading a terminal\n"
+    "  --dump FILE        write the last screen to FILE (standard output if absent)\n"
+    "  --log FILE         log tones, printer bytes and disk errors to FILE\n"
+    "\n"
+    "keys no terminal sends: F11 toggles Num Lock, F12 toggles Scroll Lock.\n"
+    "\n"
+    "exit status: 0 normal end, 1 a file or terminal problem, 2 bad usage.\n";
+
+namespace {
+
+bool take_value(int argc, char** argv, int& i, const char* name, std::string& value,
+                std::string& error)
+{
+    const std::size_t length = std::strlen(name);
+    const char* arg = argv[i];
+    if (std::strncmp(arg, name, length) == 0 && arg[length] == '=') {
+        value = arg + length + 1;
+        return true;
+    }
+    if (i + 1 >= argc) {
+        error = std::string("option ") + name + " needs a value";
+        return false;
+    }
+    value = argv[++i];
+    return true;
+}
+
+bool is_option(const char* arg, const char* name)
+{
+    const std::size_t length = std::strlen(name);
+    return std::strncmp(arg, name, length) == 0 && (arg[length] == 0 || arg[length] == '=');
+}
+
+bool add_drive(const std::string& spec, HostOptions& options, std::string& error)
+{
+    if (spec.size() < 3 || spec[1] != '=' || !std::isalpha(static_cast<unsigned char>(spec[0]))) {
+        error = "--drive wants X=DIR, e.g. --drive B=/tmp/work";
+        return false;
+    }
+    const int index = std::toupper(static_cast<unsigned char>(spec[0])) - 'A';
+    if (index < 0 || index > 3) {
+        error = "--drive: only drives A to D exist";
+        return false;
+    }
+    options.drive_dirs[std::size_t(index)] = spec.substr(2);
+    return true;
+}
+
+} // namespace
+
+OptionsOutcome parse_host_options(int argc, char** argv, HostOptions& options, std::string& error)
+{
+    bool files_only = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        std::string value;
+        if (files_only || arg[0] != '-' || arg[1] == 0) {
+            if (!options.file.empty()) {
+                error = "only one file can be given";
+                return OptionsOutcome::Error;
+            }
+            options.file = arg;
+        } else if (std::strcmp(arg, "--") == 0) {
+            files_only = true;
+        } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            return OptionsOutcome::Help;
+        } else if (std::strcmp(arg, "--version") == 0) {
+            return OptionsOutcome::Version;
+        } else if (std::strcmp(arg, "--show-keys") == 0) {
+            options.show_keys = true;
+        } else if (std::strcmp(arg, "--no-logo") == 0) {
+            options.no_logo = true;
+        } else if (std::strcmp(arg, "--quiet") == 0) {
+            options.quiet = true;
+        } else if (is_option(arg, "--keys")) {
+            if (!take_value(argc, argv, i, "--keys", options.keys_script, error))
+                return OptionsOutcome::Error;
+        } else if (is_option(arg, "--dump")) {
+            if (!take_value(argc, argv, i, "--dump", options.dump_file, error))
+                return OptionsOutcome::Error;
+        } else if (is_option(arg, "--log")) {
+            if (!take_value(argc, argv, i, "--log", options.log_file, error))
+                return OptionsOutcome::Error;
+        } else if (is_option(arg, "--printer")) {
+            if (!take_value(argc, argv, i, "--printer", options.printer, error))
+                return OptionsOutcome::Error;
+        } else if (is_option(arg, "--drive")) {
+            if (!take_value(argc, argv, i, "--drive", value, error) || !add_drive(value, options, error))
+                return OptionsOutcome::Error;
+        } else if (is_option(arg, "--fault")) {
+            if (!take_value(argc, argv, i, "--fault", value, error))
+                return OptionsOutcome::Error;
+            options.faults.push_back(value);
+        } else {
+            error = std::string("unknown option ") + arg;
+            return OptionsOutcome::Error;
+        }
+    }
+    return OptionsOutcome::Run;
+}
+
+} // namespace veltrane

@@ -1,0 +1,48 @@
+#pragma once
+// The PC keyboard as the BIOS gives it: character byte and scan code pairs
+// (INT 16h 00h read, 01h key waiting) and the shift-state byte at 0040:0017.
+#include <cstdint>
+
+namespace veltrane {
+
+struct BiosKey {
+    std::uint8_t character;  // 0 for keys without a character (function keys, arrows)
+    std::uint8_t scan;       // the PC scan code
+    friend bool operator==(BiosKey, BiosKey) = default;
+};
+
+// Bits of the shift-state byte.
+namespace shift_bit {
+constexpr std::uint8_t insert = 0x80;
+constexpr std::uint8_t caps_lock = 0x40;
+constexpr std::uint8_t num_lock = 0x20;
+constexpr std::uint8_t scroll_lock = 0x10;
+} // namespace shift_bit
+
+constexpr std::uint8_t scan_insert = 0x52;
+
+class KeyboardDevice {
+public:
+    virtual ~KeyboardDevice() = default;
+
+    // INT 16h 01h: whether a key waits in the buffer; the key is left there.
+    virtual bool key_waiting(BiosKey& key) = 0;
+    // INT 16h 00h: takes the next key, blocking until there is one.
+    virtual BiosKey read_key() = 0;
+    // Blocks (never spins) until a key waits or the shift-state byte differs
+    // from known_shift. The editor's polling loop calls it between polls.
+    virtual void wait_for_input(std::uint8_t known_shift) = 0;
+
+    // The byte at 0040:0017, read and written directly by the editor.
+    std::uint8_t shift_state = 0;
+
+protected:
+    // What the BIOS does when a key arrives: Ins toggles the Insert bit.
+    void note_key_arrived(BiosKey key)
+    {
+        if (key.character == 0 && key.scan == scan_insert)
+            shift_state ^= shift_bit::insert;
+    }
+};
+
+} // namespace veltrane

@@ -1,0 +1,24 @@
+// The defaults of the settings record.
+#include "startup/profile_options.hpp"
+
+namespace veltrane {
+
+ProfileOptions default_profile_options()
+{
+    ProfileOptions options{};
+    options.file_switches = file_switch::read_input | file_switch::recycle;
+    options.edit_switches = edit_switch::extend_ascii;
+    options.vt_scroll_inc = 12;
+    options.hz_scroll_inc = 20;
+    options.left_bound = 1;
+    options.right_bound = 140;
+    store_le16(options.reserve_kb, 4);
+    // A stop every 8 columns: a tab in column i + 1 fills up to the next multiple of 8.
+    for (std::size_t i = 0; i < options.tab_fill.size(); ++i)
+        options.tab_fill[i] = std::uint8_t(7 - (i % 8));
+    options.printer_setup = {0x12, 0x1B, 0x32, 0x0A};
+    options.audio_level = 2;
+    return options;
+}
+
+} // namespace veltrane

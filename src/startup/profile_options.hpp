@@ -1,0 +1,90 @@
+#pragma once
+// The settings record: every user option and the macro definitions, laid out
+// byte for byte as the profile file stores it.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace veltrane {
+
+namespace file_switch {
+constexpr std::uint8_t read_only = 0x80;
+constexpr std::uint8_t edit_in_place = 0x40;
+constexpr std::uint8_t backup_file = 0x20;
+constexpr std::uint8_t read_input = 0x10;
+constexpr std::uint8_t recycle = 0x08;
+} // namespace file_switch
+
+namespace edit_switch {
+constexpr std::uint8_t upper_case = 0x80;
+constexpr std::uint8_t extend_ascii = 0x40;
+constexpr std::uint8_t auto_indent = 0x20;
+constexpr std::uint8_t mask_input = 0x10;
+constexpr std::uint8_t auto_scroll = 0x08;
+constexpr std::uint8_t word_wrapping = 0x04;
+} // namespace edit_switch
+
+constexpr std::size_t macro_count_limit = 36;
+constexpr std::size_t macro_record_size = 33;
+
+struct MacroRecord {
+    std::array<std::uint8_t, macro_record_size> bytes;  // layout owned by the macro commands
+};
+static_assert(sizeof(MacroRecord) == 33);
+
+// Multi-byte values are little endian byte pairs: use load_le16/store_le16.
+struct ProfileOptions {
+    std::uint8_t file_switches;                  // +0   file_switch bits
+    std::uint8_t edit_switches;                  // +1   edit_switch bits
+    std::uint8_t vt_scroll_inc;                  // +2   1..24
+    std::uint8_t hz_scroll_inc;                  // +3   1..72
+    std::uint8_t left_bound;                     // +4   0..139, 0 none
+    std::uint8_t right_bound;                    // +5   0..140, 0 none
+    std::array<std::uint8_t, 2> reserve_kb;      // +6   3..63
+    std::array<std::uint8_t, 140> tab_fill;      // +8   TabFillTable
+    std::array<std::uint8_t, 2> mask_length;     // +148 InputMask length with its 0x0A, 0..140
+    std::array<std::uint8_t, 140> mask_text;     // +150 InputMask text
+    std::array<std::uint8_t, 4> printer_setup;   // +290 width, 0x1B, spacing, 0x0A
+    std::array<std::uint8_t, 2> printer_unit;    // +294 0..2
+    std::array<std::uint8_t, 2> macro_count;     // +296 defined macros
+    std::uint8_t audio_level;                    // +298 0..2
+    std::uint8_t left_margin;                    // +299 0..132
+    std::uint8_t right_margin;                   // +300 0 or 5..137
+    std::uint8_t para_indent;                    // +301 0..80
+    std::uint8_t write_verify;                   // +302 0..2
+    std::array<std::uint8_t, 10> reserved;       // +303
+    std::uint8_t reserved_313;                   // +313 belongs to neither part
+    std::array<MacroRecord, macro_count_limit> macros;  // +314
+};
+
+constexpr std::uint16_t profile_full_size = 1502;
+constexpr std::uint16_t profile_options_size = 313;
+
+static_assert(sizeof(ProfileOptions) == profile_full_size);
+static_assert(offsetof(ProfileOptions, reserve_kb) == 6);
+static_assert(offsetof(ProfileOptions, tab_fill) == 8);
+static_assert(offsetof(ProfileOptions, mask_length) == 148);
+static_assert(offsetof(ProfileOptions, mask_text) == 150);
+static_assert(offsetof(ProfileOptions, printer_setup) == 290);
+static_assert(offsetof(ProfileOptions, printer_unit) == 294);
+static_assert(offsetof(ProfileOptions, macro_count) == 296);
+static_assert(offsetof(ProfileOptions, audio_level) == 298);
+static_assert(offsetof(ProfileOptions, write_verify) == 302);
+static_assert(offsetof(ProfileOptions, reserved_313) == profile_options_size);
+static_assert(offsetof(ProfileOptions, macros) == 314);
+
+constexpr std::uint16_t load_le16(const std::array<std::uint8_t, 2>& bytes)
+{
+    return std::uint16_t(bytes[0] | (bytes[1] << 8));
+}
+
+constexpr void store_le16(std::array<std::uint8_t, 2>& bytes, std::uint16_t value)
+{
+    bytes[0] = std::uint8_t(value & 0xFF);
+    bytes[1] = std::uint8_t(value >> 8);
+}
+
+// The record as the editor's own set-up leaves it at the first start.
+ProfileOptions default_profile_options();
+
+} // namespace veltrane
