@@ -1,11 +1,14 @@
 #pragma once
-// The screen's records: display state, message line, key tables.
+// The screen's records: the display state, and (with their routines) the
+// message line and the key tables.
 #include <cstdint>
+
+#include "screen/display.hpp"
 
 namespace veltrane {
 
 struct ScreenState {
-    std::uint8_t unused = 0;  // fields come with the routines that own them
+    DisplayState display;
 };
 
 } // namespace veltrane
