@@ -1,11 +1,50 @@
 #pragma once
-// The command line's records: the command line, its recall ring, the token list, search state, status fields.
+// The command line's records: the command line, its recall ring and the token list that the
+// command handlers read; the search and status records join them here.
+#include <array>
+#include <cstddef>
 #include <cstdint>
+
+#include "buffer/records.hpp"
 
 namespace veltrane {
 
+constexpr std::uint8_t command_field_size = 70;  // positions of the entry field, 69 characters + 0x0A
+
+// One word found by tokenize: where it starts in the text that was split, and its length.
+struct TokenWord {
+    std::uint16_t start = 0;   // offset from the first byte of the split text
+    std::uint16_t length = 0;  // bytes, delimiters not counted
+};
+
+constexpr std::size_t token_list_words = 8;
+
+// The words of one split line. Words after the eighth are not seen; pairs
+// beyond the count stay zero.
+struct TokenList {
+    std::uint16_t count = 0;                          // 0..8
+    std::array<TokenWord, token_list_words> words{};  // words[0] is word 1
+};
+static_assert(sizeof(TokenList) == 34);
+
+constexpr std::size_t recall_entries = 4;
+
+// One saved command; length 0 marks an empty entry.
+struct RecallEntry {
+    std::uint16_t length = 0;                             // 0x0A included
+    std::array<std::uint8_t, command_field_size> text{};  // the field's bytes as typed
+};
+
+// The four most recent commands, entry 1 (entries[0]) the newest.
+struct CommandRecall {
+    std::array<RecallEntry, recall_entries> entries{};
+    std::uint8_t position = 0;  // 0 a new command; k: the field was loaded from entry k
+};
+
 struct CommandState {
-    std::uint8_t unused = 0;  // fields come with the routines that own them
+    LineRecord command_line{};  // row 24 while the command line is active; 70 positions in use
+    CommandRecall recall{};     // empty at start, kept for the whole run
+    TokenList tokens{};         // the words of the command being run, split from command_line
 };
 
 } // namespace veltrane

@@ -1,0 +1,44 @@
+// The handlers whose commands are not built yet. Each answers NotBuilt, which the command line
+// reports as an unknown command, and touches nothing. A family's own file takes its handlers
+// over from here, one by one.
+#include "commands/command_handlers.hpp"
+
+namespace veltrane {
+
+CommandResult cmd_top(DataArea&) { return CommandResult::NotBuilt; }
+CommandResult cmd_bottom(DataArea&) { return CommandResult::NotBuilt; }
+CommandResult cmd_up(DataArea&) { return CommandResult::NotBuilt; }
+CommandResult cmd_down(DataArea&) { return CommandResult::NotBuilt; }
+CommandResult cmd_left(DataArea&) { return CommandResult::NotBuilt; }
+CommandResult cmd_right(DataArea&) { return CommandResult::NotBuilt; }
+
+CommandResult cmd_searchd(DataArea&) { return CommandResult::NotBuilt; }
+CommandResult cmd_searchu(DataArea&) { return CommandResult::NotBuilt; }
+CommandResult cmd_searchf(DataArea&) { return CommandResult::NotBuilt; }
+CommandResult cmd_searchl(DataArea&) { return CommandResult::NotBuilt; }
+CommandResult cmd_changed(DataArea&) { return CommandResult::NotBuilt; }
+CommandResult cmd_changeu(DataArea&) { return CommandResult::NotBuilt; }
+CommandResult cmd_changef(DataArea&) { return CommandResult::NotBuilt; }
+CommandResult cmd_changel(DataArea&) { return CommandResult::NotBuilt; }
+
+CommandResult cmd_bounds(DataArea&) { return CommandResult::NotBuilt; }
+CommandResult cmd_margin(DataArea&) { return CommandResult::NotBuilt; }
+CommandResult cmd_tabs(DataArea&) { return CommandResult::NotBuilt; }
+CommandResult cmd_mask(DataArea&) { return CommandResult::NotBuilt; }
+CommandResult cmd_column(DataArea&) { return CommandResult::NotBuilt; }
+CommandResult cmd_lineno(DataArea&) { return CommandResult::NotBuilt; }
+
+CommandResult cmd_set(DataArea&) { return CommandResult::NotBuilt; }
+CommandResult cmd_macro(DataArea&) { return CommandResult::NotBuilt; }
+
+CommandResult cmd_get(DataArea&) { return CommandResult::NotBuilt; }
+CommandResult cmd_next(DataArea&) { return CommandResult::NotBuilt; }
+CommandResult cmd_put(DataArea&) { return CommandResult::NotBuilt; }
+CommandResult cmd_end(DataArea&) { return CommandResult::NotBuilt; }
+CommandResult cmd_quit(DataArea&) { return CommandResult::NotBuilt; }
+CommandResult cmd_eopen(DataArea&) { return CommandResult::NotBuilt; }
+CommandResult cmd_eclose(DataArea&) { return CommandResult::NotBuilt; }
+CommandResult cmd_merge(DataArea&) { return CommandResult::NotBuilt; }
+CommandResult cmd_files(DataArea&) { return CommandResult::NotBuilt; }
+
+} // namespace veltrane
