@@ -65,7 +65,8 @@ constexpr std::array<CommandRow, command_count> command_table{{
     {"UP", RowKind::Command, cmd_up},
 }};
 static_assert(names_fit(command_table, 9));
-static_assert(std::ranges::all_of(command_table,
-                                  [](const CommandRow& row) { return row.kind == RowKind::Command; }));
+static_assert(std::ranges::all_of(command_table, [](const CommandRow& row) {
+    return row.kind == RowKind::Command;
+}));
 
 } // namespace veltrane

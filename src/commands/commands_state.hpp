@@ -9,7 +9,7 @@
 
 namespace veltrane {
 
-constexpr std::uint8_t command_field_size = 70;  // positions of the entry field, 69 characters + 0x0A
+constexpr std::uint8_t command_field_size = 70;  // entry field positions: 69 characters and 0x0A
 
 // One word found by tokenize: where it starts in the text that was split, and its length.
 struct TokenWord {

@@ -58,8 +58,8 @@ constexpr bool row_name_matches(std::string_view name, std::span<const std::uint
 // The first row in table order of the given kind whose name begins with the word, or nullptr.
 template <std::ranges::contiguous_range Table>
     requires NameTableRow<std::ranges::range_value_t<Table>>
-constexpr const std::ranges::range_value_t<Table>* find_table_row(const Table& table, RowKind kind,
-                                                                  std::span<const std::uint8_t> word)
+constexpr const std::ranges::range_value_t<Table>*
+find_table_row(const Table& table, RowKind kind, std::span<const std::uint8_t> word)
 {
     for (const auto& row : table)
         if (row.kind == kind && row_name_matches(row.name, word))

@@ -28,7 +28,9 @@ std::string entry_text(const CommandRecall& recall, std::size_t k)
 
 std::string field_text(const LineRecord& line)
 {
-    return line.length == 0 ? "" : std::string(line.text.begin(), line.text.begin() + line.length - 1);
+    if (line.length == 0)
+        return "";
+    return {line.text.begin(), line.text.begin() + line.length - 1};
 }
 
 // Runs one command through the ring as the command line does: prepare, type, Enter.
