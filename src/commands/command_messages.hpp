@@ -1,10 +1,11 @@
 #pragma once
-// The messages of the command line and of the parsers its handlers share, exact to the byte.
-// The texts are stored without the ending 0x0A of a message string.
+// The messages of the command line and of the parsers its handlers share, exact to the byte,
+// as message strings ended by 0x0A.
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
+
+#include "screen/display.hpp"
 
 namespace veltrane {
 
@@ -19,19 +20,19 @@ enum class CommandMessage : std::uint8_t {
     InvalidFileName,    // parse_file_spec: no name, or not a plain 8.3 name
 };
 
-constexpr std::array<std::string_view, 8> command_message_texts{{
-    "Command is NOT recognized.",
-    "TOO FEW parameters in this command.",
-    "TOO MANY parameters in this command.",
-    "INVALID count value.",
-    "POSITIVE value is required.",
-    "INVALID disk drive specified.",
-    "File name must be UNIQUE.",
-    "INVALID file name specified.",
+constexpr std::array<MessageString, 8> command_message_texts{{
+    "Command is NOT recognized.\n",
+    "TOO FEW parameters in this command.\n",
+    "TOO MANY parameters in this command.\n",
+    "INVALID count value.\n",
+    "POSITIVE value is required.\n",
+    "INVALID disk drive specified.\n",
+    "File name must be UNIQUE.\n",
+    "INVALID file name specified.\n",
 }};
 static_assert(command_message_texts.size() == std::size_t(CommandMessage::InvalidFileName) + 1);
 
-constexpr std::string_view message_text(CommandMessage message)
+constexpr MessageString message_text(CommandMessage message)
 {
     return command_message_texts[std::size_t(message)];
 }

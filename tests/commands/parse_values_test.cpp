@@ -178,22 +178,22 @@ TEST(ParseFileSpec, RefusesWhatIsNotAPlain83NameOnDrivesAToD)
 TEST(ParseFileSpec, EachFailureNamesItsMessage)
 {
     EXPECT_EQ(message_text(file_spec_message(FileSpecResult::InvalidDrive)),
-              "INVALID disk drive specified.");
+              "INVALID disk drive specified.\n");
     EXPECT_EQ(message_text(file_spec_message(FileSpecResult::NotUnique)),
-              "File name must be UNIQUE.");
+              "File name must be UNIQUE.\n");
     EXPECT_EQ(message_text(file_spec_message(FileSpecResult::InvalidName)),
-              "INVALID file name specified.");
+              "INVALID file name specified.\n");
 }
 
 TEST(CommandMessages, TextsExactToTheByte)
 {
     struct Case { CommandMessage message; std::string_view text; };
     const Case cases[] = {
-        {CommandMessage::NotRecognized, "Command is NOT recognized."},
-        {CommandMessage::TooFewParameters, "TOO FEW parameters in this command."},
-        {CommandMessage::TooManyParameters, "TOO MANY parameters in this command."},
-        {CommandMessage::InvalidCount, "INVALID count value."},
-        {CommandMessage::PositiveRequired, "POSITIVE value is required."},
+        {CommandMessage::NotRecognized, "Command is NOT recognized.\n"},
+        {CommandMessage::TooFewParameters, "TOO FEW parameters in this command.\n"},
+        {CommandMessage::TooManyParameters, "TOO MANY parameters in this command.\n"},
+        {CommandMessage::InvalidCount, "INVALID count value.\n"},
+        {CommandMessage::PositiveRequired, "POSITIVE value is required.\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(message_text(c.message), c.text);
