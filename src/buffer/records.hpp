@@ -3,6 +3,7 @@
 // line record in which all editing happens, the two record pools, the row
 // table of the window and the marks that follow the text as it moves.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace veltrane {
@@ -66,6 +67,11 @@ struct LineRecord {
     std::uint16_t buffer_offset = 0;         // first byte of the line in the buffer
     std::uint8_t stored_length = 0;          // length in the buffer, 0x0A included; 0 when new
     std::uint8_t length = 0;                 // current length, 0x0A included, fillers not counted
+    // The buffer line goes on after this record's bytes: its tab layout needed
+    // more than 139 positions, so the rest is loaded as the next row. Its
+    // bytes in the buffer then have no 0x0A, and writing it back keeps it so
+    // while the rest follows it. Only a record loaded from the buffer has it.
+    bool continues = false;
     std::array<std::uint8_t, line_text_size> text{};  // position p is text[p - 1]
 };
 
@@ -101,6 +107,13 @@ struct BufferMarks {
     std::array<TrackedOffset, block_mark_slots> block_marks; // pending block line commands
 };
 
+// The SP field of the command row as the buffer keeps it: the command row
+// shows these five digits with this selector (7 while below the minimum).
+struct FreeSpaceField {
+    std::uint8_t selector = 1;
+    std::array<std::uint8_t, 5> digits{' ', ' ', ' ', ' ', '0'};
+};
+
 struct BufferState {
     TextBuffer text;
     RecordPool line_pool;
@@ -109,6 +122,7 @@ struct BufferState {
     LineRecord start_marker;
     LineRecord end_marker;
     BufferMarks marks;
+    FreeSpaceField free_space;
 };
 
 } // namespace veltrane
