@@ -125,24 +125,31 @@ std::uint16_t stored_size(const LineRecord& record)
 
 std::uint16_t store_line(TextBuffer& text, const LineRecord& record, std::uint16_t offset)
 {
-    std::uint32_t at = offset;
     // Writes stop at the end of the text; the count stays what the record needs.
-    auto put = [&text, &at](std::uint8_t byte) {
-        if (at < text.end)
-            text.bytes[at] = byte;
-        ++at;
-    };
-    std::size_t position = 0;
-    for (std::uint16_t written = 0; written < characters(record);) {
-        // A length beyond the text area is a caller's fault: blanks keep the count.
-        const std::uint8_t byte = position < record.text.size() ? record.text[position++] : ' ';
+    const std::size_t limit = text.end;
+    std::uint8_t* out = text.bytes.data();
+    std::size_t at = offset;
+    const std::uint16_t wanted = characters(record);
+    std::uint16_t written = 0;
+    for (std::size_t position = 0; written < wanted && position < record.text.size(); ++position) {
+        const std::uint8_t byte = record.text[position];
         if (byte == tab_filler)
             continue;
-        put(byte);
+        if (at < limit)
+            out[at] = byte;
+        ++at;
         ++written;
     }
-    if (!record.continues)
-        put(0x0A);
+    // A length beyond the text area is a caller's fault: blanks keep the count.
+    for (; written < wanted; ++written, ++at) {
+        if (at < limit)
+            out[at] = ' ';
+    }
+    if (!record.continues) {
+        if (at < limit)
+            out[at] = 0x0A;
+        ++at;
+    }
     return std::uint16_t(at);
 }
 

@@ -67,7 +67,8 @@ void set_up_buffer(BufferState& buffer, ProfileOptions& options, std::uint16_t p
         store_le16(options.reserve_kb, fallback_reserve_kb);
     // A reserve larger than the block leaves no room to load: the limit stops at 0.
     const std::uint32_t reserve = std::uint32_t(load_le16(options.reserve_kb)) * 1024;
-    text.load_limit = std::uint16_t(text.capacity - std::min<std::uint32_t>(reserve, text.capacity));
+    const std::uint32_t kept = std::min<std::uint32_t>(reserve, text.capacity);
+    text.load_limit = std::uint16_t(text.capacity - kept);
     text.flags = 0;
 }
 

@@ -106,7 +106,12 @@ TEST(LoadLineRecord, CopiesTheLineWithItsTabLayout)
         // 18 tabs reach position 139 with the last tab's fillers cut; the two
         // tabs and "abc" left over are the next row's.
         {"tab line past 139", tabs(20) + "abc\n",
-         [] { std::string s; for (int i = 0; i < 17; ++i) s += "\t~~~~~~~"; return s + "\t~~\n"; }(),
+         [] {
+             std::string s;
+             for (int i = 0; i < 17; ++i)
+                 s += "\t~~~~~~~";
+             return s + "\t~~\n";
+         }(),
          18, 19, true},
         {"tab cut at 139", std::string(136, 'y') + "\tz\n", std::string(136, 'y') + "\t~~\n",
          137, 138, true},
@@ -203,7 +208,12 @@ std::string rows_shown(std::string_view head, int empty_rows)
 
 TEST(FillRows, WindowContentsFromAnOffset)
 {
-    struct Case { std::string name, text; std::uint16_t offset; int first, count; std::string rows; };
+    struct Case {
+        std::string name, text;
+        std::uint16_t offset;
+        int first, count;
+        std::string rows;
+    };
     std::string many;
     for (char c = 'a'; c <= 'z'; ++c)
         many += std::string(1, c) + "\n";
@@ -211,7 +221,8 @@ TEST(FillRows, WindowContentsFromAnOffset)
         {"empty buffer", "", 0, 1, 24, rows_shown("S|E|", 22)},
         {"from the start", "a\nb\n\nc\n", 0, 1, 24, rows_shown("S|a|b||c|E|", 18)},
         {"from the second line", "a\nb\n", 2, 1, 24, rows_shown("b|E|", 22)},
-        {"more lines than rows", many, 2, 1, 24, "b|c|d|e|f|g|h|i|j|k|l|m|n|o|p|q|r|s|t|u|v|w|x|y|"},
+        {"more lines than rows", many, 2, 1, 24,
+         "b|c|d|e|f|g|h|i|j|k|l|m|n|o|p|q|r|s|t|u|v|w|x|y|"},
         {"count short of the window", many, 0, 1, 3, rows_shown("S|a|b|", 21)},
         // The start marker stands only in row 1.
         {"from the start below row 1", "a\nb\n", 0, 2, 23, rows_shown("-|a|b|E|", 20)},
