@@ -1,14 +1,114 @@
 #pragma once
-// The screen's records: the display state, and (with their routines) the
-// message line and the key tables.
+// The screen's records: the display state, the window's horizontal place,
+// the command-row template, the message line with its key-label line, the
+// function-key tables and the keyboard state.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "screen/display.hpp"
+#include "screen/screen_texts.hpp"
 
 namespace veltrane {
 
+struct DataArea;
+
+// A copy of a fixed text that the editor changes in place.
+template <std::size_t N>
+constexpr std::array<char, N> text_image(MessageString text)
+{
+    std::array<char, N> image{};
+    for (std::size_t i = 0; i < N && i < text.size(); ++i)
+        image[i] = text[i];
+    return image;
+}
+
+template <std::size_t N>
+constexpr MessageString view_of(const std::array<char, N>& image)
+{
+    return MessageString(image.data(), N);
+}
+
+// The window's horizontal place. Written by cursor movement (horizontal
+// scrolling); the row drawing reads it. The window's current row is the row
+// byte of the session's cursor position.
+struct WindowState {
+    std::uint16_t horizontal_offset = 0;  // text positions hidden to the left, 0..148 - columns (68)
+    std::uint8_t first_visible = 1;       // horizontal_offset + 1
+    std::uint8_t last_visible = 72;       // horizontal_offset + screen columns - 8
+};
+
+constexpr std::size_t command_template_size = screen_text(ScreenText::CommandTemplate).size();
+constexpr std::size_t key_label_line_size = screen_text(ScreenText::KeyLabelLine).size();
+
+// Bits of MessageLineState::flags (MessageFlags).
+namespace message_flag {
+constexpr std::uint8_t showing = 0x80;     // a message stands on row 25 until the next key
+constexpr std::uint8_t input_line = 0x40;  // row 25 holds an input line: indicators stay off it
+} // namespace message_flag
+
+struct MessageLineState {
+    std::uint8_t flags = 0;  // message_flag bits
+    // The KeyLabelLine; its key-set digit, label selectors, labels and
+    // indicator characters are written in place.
+    std::array<char, key_label_line_size> key_label_line =
+        text_image<key_label_line_size>(screen_text(ScreenText::KeyLabelLine));
+};
+
+// Bits of KeyAction::flags.
+namespace key_flag {
+constexpr std::uint8_t enabled = 0x20;  // the other bits are not used by the key mechanism
+} // namespace key_flag
+
+// A function-key handler: no arguments beyond the data area; the small
+// result is read by the mode loops (0 stay, 1 or 2 as the action says).
+using KeyHandler = std::uint8_t (*)(DataArea&);
+
+// One entry of a key-action table. Slots refer to entries, so two slots that
+// name one action are enabled and disabled together.
+struct KeyAction {
+    std::uint8_t flags;   // key_flag bits
+    KeyHandler run;       // the handler of the subsystem that owns the action
+    MessageString label;  // six characters, shown on row 25
+};
+
+constexpr std::size_t key_action_count = 29;
+using KeyActionTable = std::array<KeyAction, key_action_count>;
+
+// The editing actions as a run starts; key_actions.cpp holds it, in
+// KeyActionId order.
+extern const KeyActionTable key_action_table;
+
+constexpr int key_slot_count = 40;
+constexpr int key_set_count = 4;
+constexpr int keys_per_set = 10;
+
+// One row of a KeyList: slot 0 ends the list.
+struct KeyListRow {
+    std::uint8_t slot;    // 1..40
+    std::uint8_t enable;  // not 0: the action is enabled when the list is assigned
+    std::uint8_t action;  // index of the entry in the action table the list goes with
+    friend constexpr bool operator==(const KeyListRow&, const KeyListRow&) = default;
+};
+
+constexpr std::uint8_t no_macro = 0xFF;
+
+struct KeyState {
+    KeyActionTable actions = key_action_table;        // the KeyActionTable with its flags
+    std::array<KeyAction*, key_slot_count> slots{};   // KeySlotTable: slot s at index s - 1
+    std::uint8_t current_key_set = 0;                 // 0..3: which ten slots F1..F10 reach
+    std::uint8_t last_shift = 0;                      // the shift-state byte last seen
+    std::uint8_t current_macro = no_macro;            // macro record of the last macro key
+};
+
 struct ScreenState {
     DisplayState display;
+    WindowState window;
+    // The command-row template with its status fields written in place.
+    std::array<char, command_template_size> command_template =
+        text_image<command_template_size>(screen_text(ScreenText::CommandTemplate));
+    MessageLineState message;
+    KeyState keys;
 };
 
 } // namespace veltrane

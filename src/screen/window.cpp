@@ -1,0 +1,196 @@
+// The text window's drawing. Rows are drawn cell by cell into video memory
+// from the records of the row table; the cursor only moves where a row is
+// cleared. Read the records, the window state and the RIGHT MARGIN; change
+// only the records' selectors (the highlight).
+#include "screen/window.hpp"
+
+#include <algorithm>
+
+#include "data_area.hpp"
+
+namespace veltrane {
+
+namespace {
+
+constexpr int command_row = 24;
+constexpr std::uint8_t margin_selector = 4;
+
+struct RowPainter {
+    DataArea& data;
+    int row;           // 1..25
+    int last_column;   // the screen's column count, at most 80
+
+    void put(int column, std::uint8_t character, std::uint8_t selector) const
+    {
+        if (column < 1 || column > last_column)
+            return;
+        video_cell(data.platform.video.memory(), row - 1, column - 1) =
+            Cell{character, attribute_of(data, selector)};
+    }
+};
+
+RowPainter painter(DataArea& data, int row)
+{
+    const int columns = std::min<int>(data.screen.display.screen_columns, video_columns);
+    return {data, row, columns};
+}
+
+bool valid_row(int row)
+{
+    return row >= 1 && row <= video_rows;
+}
+
+int offset_for(const DataArea& data, const LineRecord& record)
+{
+    return (record.entry_options & entry_option::no_offset) != 0
+               ? 0
+               : data.screen.window.horizontal_offset;
+}
+
+std::uint8_t shown_text_byte(std::uint8_t byte, bool plain_tab)
+{
+    switch (byte) {
+    case tab_filler:
+    case 0x0D:
+    case 0x00:
+    case 0x0A:
+        return ' ';
+    case 0x09:
+        return plain_tab ? byte : ' ';
+    default:
+        return byte;
+    }
+}
+
+void draw_text_record(DataArea& data, int row, const LineRecord& record)
+{
+    const RowPainter paint = painter(data, row);
+    const int h = offset_for(data, record);
+    const int c = std::max<int>(record.screen_column_offset, 1);
+    const int area = std::min<int>(record.maximum_length, int(record.text.size()));
+    const int count = std::min(paint.last_column - c + 1, area - h);
+    const bool plain_tab = (record.entry_options & entry_option::plain_tab) != 0;
+    for (int i = 0; i < count; ++i) {
+        const std::uint8_t byte = record.text[std::size_t(h + i)];
+        paint.put(c + i, shown_text_byte(byte, plain_tab), record.selector);
+        if (byte == 0x0A)
+            break;  // the end of the line shows as one blank in the line's selector
+    }
+    draw_margin_marker(data, row, record);
+}
+
+// A fixed record whose text holds its own selector escapes: the START and
+// END OF TEXT lines, the scale line.
+void draw_template_record(DataArea& data, int row, const LineRecord& record)
+{
+    const RowPainter paint = painter(data, row);
+    const auto& text = record.text;
+    std::uint8_t selector = record.selector;
+    std::size_t i = 0;
+    auto take_escape = [&] {
+        if (text[i] != 0x1B || i + 1 >= text.size())
+            return false;
+        selector = text[i + 1] & 7;
+        i += 2;
+        return true;
+    };
+    for (int skipped = 0; skipped < offset_for(data, record) && i < text.size();) {
+        if (take_escape())
+            continue;
+        if (text[i++] == 0x0A)
+            return;
+        ++skipped;
+    }
+    const int c = std::max<int>(record.screen_column_offset, 1);
+    for (int column = c; column <= paint.last_column && i < text.size();) {
+        if (take_escape())
+            continue;
+        const std::uint8_t byte = text[i++];
+        const bool blank = byte == 0x09 || byte == tab_filler || byte == 0x0D || byte == 0x0A;
+        paint.put(column++, blank ? ' ' : byte, selector);
+        if (byte == 0x0A)
+            break;
+    }
+}
+
+} // namespace
+
+void draw_record(DataArea& data, int row, const LineRecord& record)
+{
+    if (!valid_row(row))
+        return;
+    if ((record.entry_options & entry_option::fixed) != 0)
+        draw_template_record(data, row, record);
+    else
+        draw_text_record(data, row, record);
+}
+
+void draw_margin_marker(DataArea& data, int row, const LineRecord& record)
+{
+    const int m = data.options.right_margin;
+    const int h = data.screen.window.horizontal_offset;
+    if (!valid_row(row) || (record.entry_options & entry_option::no_offset) != 0 || m == 0 ||
+        m <= h)
+        return;
+    const RowPainter paint = painter(data, row);
+    const int column = m - h + record.screen_column_offset - 1;
+    if (column < 1 || column > paint.last_column)
+        return;
+    video_cell(data.platform.video.memory(), row - 1, column - 1).attribute =
+        attribute_of(data, margin_selector);
+}
+
+void redraw_rows(DataArea& data, int first_row, int count)
+{
+    for (int row = std::max(first_row, 1); row < first_row + count && row <= window_rows; ++row) {
+        if (row == command_row && data.session.edit_mode == EditMode::CommandLine) {
+            draw_command_template(data);
+            continue;
+        }
+        set_cursor(data, row, 1);
+        clear_row(data);
+        const RowEntry& entry = data.buffer.rows[std::size_t(row - 1)];
+        if (entry.line == nullptr)
+            continue;
+        if (entry.prefix != nullptr)
+            draw_record(data, row, *entry.prefix);
+        draw_record(data, row, *entry.line);
+    }
+}
+
+void refresh_highlight(DataArea& data)
+{
+    const bool command_line = data.session.edit_mode == EditMode::CommandLine;
+    const int last_row = command_line ? command_row - 1 : window_rows;
+    const int current = current_row(data);
+    for (int row = 1; row <= last_row; ++row) {
+        RowEntry& entry = data.buffer.rows[std::size_t(row - 1)];
+        if (entry.line == nullptr)
+            continue;
+        const bool is_current = row == current;
+        if ((entry.line->selector != 0) == is_current)
+            continue;
+        const std::uint8_t selector = is_current ? 1 : 0;
+        entry.line->selector = selector;
+        if (entry.prefix != nullptr && entry.prefix->selector <= 1)
+            entry.prefix->selector = selector;
+        redraw_rows(data, row, 1);
+    }
+    if (command_line)
+        draw_command_template(data);
+}
+
+void draw_command_template(DataArea& data)
+{
+    save_cursor(data);
+    set_cursor(data, command_row, 1);
+    put_string(data, view_of(data.screen.command_template));
+    restore_cursor(data);
+}
+
+int current_row(const DataArea& data)
+{
+    return data.session.cursor.row;
+}
+
+} // namespace veltrane

@@ -1,0 +1,32 @@
+#pragma once
+// The text window: rows 1 to 24 drawn from the row table (a prefix record in
+// columns 1-8, a line record from column 9), the highlight of the current
+// line, the right-margin column, and the command-row template on row 24.
+#include "buffer/records.hpp"
+
+namespace veltrane {
+
+struct DataArea;
+
+// Draws one record on a row (1..25) from the screen column of its first
+// visible position, in the record's selector. Fixed markers (entry option
+// 0x80) are drawn as templates with their own escapes. Neither clears the
+// rest of the row nor moves the cursor.
+void draw_record(DataArea& data, int row, const LineRecord& record);
+// The reverse column of the RIGHT MARGIN on a row drawn from the record;
+// nothing for records drawn without the horizontal offset.
+void draw_margin_marker(DataArea& data, int row, const LineRecord& record);
+// Clears and redraws count rows from first_row on (rows beyond 1..24 are
+// skipped); row 24 on the command line is the command template. The cursor
+// is left in column 1 of the last row cleared.
+void redraw_rows(DataArea& data, int first_row, int count);
+// Moves the highlight (selector 1) to the current row, redrawing only the
+// rows whose highlight changes; a prefix above selector 1 keeps its own.
+void refresh_highlight(DataArea& data);
+// Draws the command-row template on row 24; the cursor stays where it was.
+void draw_command_template(DataArea& data);
+
+// The window's current row, 1..24: the row of the cursor position.
+int current_row(const DataArea& data);
+
+} // namespace veltrane
