@@ -103,6 +103,7 @@ inline constexpr std::array<KeyListRow, 17> read_only_key_list = [] {
 }();
 
 static_assert(normal_key_list.back() == KeyListRow{0, 0, 0});
-static_assert(read_only_key_list[15].slot == 34 && read_only_key_list.back() == KeyListRow{0, 0, 0});
+static_assert(read_only_key_list[15].slot == 34);
+static_assert(read_only_key_list.back() == KeyListRow{0, 0, 0});
 
 } // namespace veltrane

@@ -227,7 +227,8 @@ void insert_state_off(DataArea& data)
 
 void lock_states_off(DataArea& data)
 {
-    data.platform.keyboard.shift_state &= std::uint8_t(~(shift_bit::num_lock | shift_bit::scroll_lock));
+    constexpr std::uint8_t locks = shift_bit::num_lock | shift_bit::scroll_lock;
+    data.platform.keyboard.shift_state &= std::uint8_t(~locks);
     poll_shift_state(data);
 }
 

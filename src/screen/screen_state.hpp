@@ -33,7 +33,7 @@ constexpr MessageString view_of(const std::array<char, N>& image)
 // scrolling); the row drawing reads it. The window's current row is the row
 // byte of the session's cursor position.
 struct WindowState {
-    std::uint16_t horizontal_offset = 0;  // text positions hidden to the left, 0..148 - columns (68)
+    std::uint16_t horizontal_offset = 0;  // positions hidden to the left, 0..148 - columns (68)
     std::uint8_t first_visible = 1;       // horizontal_offset + 1
     std::uint8_t last_visible = 72;       // horizontal_offset + screen columns - 8
 };

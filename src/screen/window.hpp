@@ -1,8 +1,13 @@
 #pragma once
 // The text window: rows 1 to 24 drawn from the row table (a prefix record in
 // columns 1-8, a line record from column 9), the highlight of the current
-// line, the right-margin column, and the command-row template on row 24.
+// line, the right-margin column, and the command-row template on row 24
+// with its status fields, written in place: MD the four mode letters, VS and
+// HS the scroll amounts, BN the bounds, WI the visible text columns, SP the
+// free space.
 #include "buffer/records.hpp"
+#include "screen/screen_state.hpp"
+#include "startup/profile_options.hpp"
 
 namespace veltrane {
 
@@ -28,5 +33,25 @@ void draw_command_template(DataArea& data);
 
 // The window's current row, 1..24: the row of the cursor position.
 int current_row(const DataArea& data);
+
+// The status fields, written into the command-row template; the next
+// draw_command_template shows them.
+
+// "W", "M", "S", "I" for WORD WRAPPING, MASK INPUT, AUTO SCROLL and AUTO
+// INDENT, each a blank when off.
+void write_mode_field(ScreenState& screen, const ProfileOptions& options);
+// VS and HS: the last two digits of VT SCROLL INC and HZ SCROLL INC.
+void write_scroll_fields(ScreenState& screen, const ProfileOptions& options);
+// BN: LEFT BOUND ":" RIGHT BOUND, three digits each.
+void write_bounds_field(ScreenState& screen, const ProfileOptions& options);
+// WI: sets the first and last visible positions from the horizontal offset
+// and writes them, three digits each.
+void write_window_field(ScreenState& screen);
+// SP: the free-space field as check_free_space left it in the buffer: five
+// digits, selector 7 while below the minimum free space, else 1.
+void write_space_field(ScreenState& screen, const BufferState& buffer);
+// All six fields.
+void write_status_fields(ScreenState& screen, const ProfileOptions& options,
+                         const BufferState& buffer);
 
 } // namespace veltrane

@@ -2,42 +2,80 @@
 // A platform for unit tests: video memory to read back, a queue of keys,
 // the tones that sounded, and no files. A fresh data area comes with it.
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data_area.hpp"
 #include "platform/cp437.hpp"
+#include "platform/headless/key_script.hpp"
+#include "platform/pc_keys.hpp"
 #include "platform/platform.hpp"
 #include "screen/display.hpp"
 
 namespace veltrane::test {
 
+// Keys arrive as on the headless host: one at a time, when the editor waits
+// (wait_for_input); a lock key changes the shift-state byte there. A key put
+// in with type_ahead already waits in the BIOS buffer. on_wait, when set,
+// sees the screen each time the editor waits.
 class QueueKeyboard final : public KeyboardDevice {
 public:
+    // Keys in key-script notation: "ab<Enter><F1><CapsLock>".
+    void type(std::string_view script)
+    {
+        std::vector<ScriptKey> parsed;
+        std::string error;
+        if (!parse_key_script(std::string(script), parsed, error))
+            throw std::runtime_error(error);
+        pending.insert(pending.end(), parsed.begin(), parsed.end());
+    }
+    void type(BiosKey key) { pending.push_back(ScriptKey{key, 0}); }
+    void type_ahead(BiosKey key)
+    {
+        waiting.push_back(key);
+        note_key_arrived(key);
+    }
+
     bool key_waiting(BiosKey& key) override
     {
-        if (keys.empty())
+        if (waiting.empty())
             return false;
-        key = keys.front();
+        key = waiting.front();
         return true;
     }
     BiosKey read_key() override
     {
-        if (keys.empty())
-            throw std::runtime_error("the test ran out of keys");
-        const BiosKey key = keys.front();
-        keys.pop_front();
-        note_key_arrived(key);
+        while (waiting.empty())
+            wait_for_input(shift_state);
+        const BiosKey key = waiting.front();
+        waiting.pop_front();
         return key;
     }
-    void wait_for_input(std::uint8_t) override
+    void wait_for_input(std::uint8_t known_shift) override
     {
-        if (keys.empty())
+        ++waits;
+        if (!waiting.empty() || shift_state != known_shift)
+            return;
+        if (on_wait)
+            on_wait();
+        if (pending.empty())
             throw std::runtime_error("the test ran out of keys");
+        const ScriptKey next = pending.front();
+        pending.pop_front();
+        if (next.lock_bit != 0)
+            shift_state ^= next.lock_bit;
+        else
+            type_ahead(next.key);
     }
-    std::deque<BiosKey> keys;
+
+    std::deque<ScriptKey> pending;  // typed later
+    std::deque<BiosKey> waiting;    // in the BIOS buffer now
+    std::function<void()> on_wait;
+    int waits = 0;
 };
 
 class ToneRecorder final : public SoundDevice {
@@ -117,16 +155,20 @@ struct Machine {
         identify_display_mode(*data);
     }
 
-    // Row 1..25 as UTF-8 text, 80 glyphs.
-    std::string row_text(int row) const
+    // Row 1..25 as UTF-8 text, 80 glyphs (or columns first..last, 1-based).
+    std::string row_text(int row, int first = 1, int last = video_columns) const
     {
         std::string out;
-        for (int c = 0; c < video_columns; ++c) {
+        for (int c = first - 1; c < last; ++c) {
             char glyph[4];
             const int n = cp437_to_utf8(video.memory()[std::size_t((row - 1) * video_columns + c)].character, glyph);
             out.append(glyph, std::size_t(n));
         }
         return out;
+    }
+    std::uint8_t character_at(int row, int column) const
+    {
+        return video.memory()[std::size_t((row - 1) * video_columns + column - 1)].character;
     }
     std::uint8_t attribute_at(int row, int column) const
     {
