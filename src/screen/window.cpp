@@ -183,6 +183,9 @@ void refresh_highlight(DataArea& data)
 
 void draw_command_template(DataArea& data)
 {
+    // The buffer keeps the free-space field up to date and cannot reach the
+    // template, so the template takes it over at every drawing.
+    write_space_field(data.screen, data.buffer);
     save_cursor(data);
     set_cursor(data, command_row, 1);
     put_string(data, view_of(data.screen.command_template));

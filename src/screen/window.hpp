@@ -28,7 +28,8 @@ void redraw_rows(DataArea& data, int first_row, int count);
 // Moves the highlight (selector 1) to the current row, redrawing only the
 // rows whose highlight changes; a prefix above selector 1 keeps its own.
 void refresh_highlight(DataArea& data);
-// Draws the command-row template on row 24; the cursor stays where it was.
+// Draws the command-row template on row 24, with the free space as the
+// buffer's last check left it; the cursor stays where it was.
 void draw_command_template(DataArea& data);
 
 // The window's current row, 1..24: the row of the cursor position.

@@ -294,14 +294,12 @@ TEST(CommandTemplate, SpaceBelowMinimumShowsInAlarm)
     BufferState& buffer = m.data->buffer;
     buffer.text.free = 2000;
     check_free_space(buffer);
-    write_space_field(m.data->screen, buffer);
     draw_command_template(*m.data);
     EXPECT_EQ(columns(m, 24, 72, 80), " SP→ 2000");
     EXPECT_EQ(m.attribute_at(24, 76), 0xFC);
 
     buffer.text.free = 2001;
     check_free_space(buffer);
-    write_space_field(m.data->screen, buffer);
     draw_command_template(*m.data);
     EXPECT_EQ(columns(m, 24, 72, 80), " SP→ 2001");
     EXPECT_EQ(m.attribute_at(24, 80), highlight);
