@@ -1,9 +1,52 @@
-// Program entry, the edit cycle and the exit.
+// Program entry, the edit cycle and the exit. Every ending passes the exit,
+// so the critical-error vector, the equipment word and the display mode are
+// always put back.
 #include "session/entry.hpp"
 
 #include "data_area.hpp"
+#include "screen/display.hpp"
+#include "session/edit_file.hpp"
+#include "session/temporary_start.hpp"
 
 namespace veltrane {
+
+namespace {
+
+constexpr MessageString recycle_failed = "Recycle FAILED-- Returning to DOS.\n";
+
+// Verify 0 leaves the DOS switch alone; 1 turns it off, 2 on.
+void apply_write_verify(DataArea& data)
+{
+    if (data.options.write_verify == 1 || data.options.write_verify == 2)
+        data.platform.process.verify_switch = std::uint8_t(data.options.write_verify - 1);
+}
+
+// The hooks of the checkpoint file; they do nothing until it exists.
+void write_checkpoint(DataArea&) {}
+bool restore_checkpoint(DataArea&) { return false; }
+void delete_checkpoint(DataArea&) {}
+
+[[noreturn]] void leave_program(DataArea& data, bool recycle_failure)
+{
+    delete_checkpoint(data);
+    ProcessServices& process = data.platform.process;
+    process.critical_error_vector = data.session.saved_critical_error_vector;
+    process.equipment_word = data.session.saved_equipment_word;
+    clear_screen(data);
+    show_cursor(data);
+    const DisplayState& display = data.screen.display;
+    if (display.code != display.startup_code && set_display_mode(data, display.startup_code)) {
+        clear_screen(data);
+        show_cursor(data);
+    }
+    // The failure is written after the clearing so that it can be read.
+    if (recycle_failure)
+        put_string(data, recycle_failed);
+    data.platform.video.present();
+    process.terminate(0);
+}
+
+} // namespace
 
 void program_entry(Platform& platform)
 {
@@ -13,14 +56,28 @@ void program_entry(Platform& platform)
 
 void run_edit_cycle(DataArea& data)
 {
-    KeyboardDevice& keyboard = data.platform.keyboard;
+    ProcessServices& process = data.platform.process;
+    data.session.saved_critical_error_vector = process.critical_error_vector;
+    process.critical_error_vector = {};  // the disk error screen takes it with the file layer
+    data.session.saved_equipment_word = process.equipment_word;
     for (;;) {
-        data.platform.video.present();
-        const BiosKey key = keyboard.read_key();
-        if (key.character == 0x1B)
-            break;
+        data.session.edit_mode = EditMode::FileEnded;
+        data.screen.message.flags = 0;
+        temporary_start_up(data);
+        if (data.session.edit_mode == EditMode::Leave)
+            leave_program(data, false);
+        apply_write_verify(data);
+        write_checkpoint(data);
+        reset_edit_state(data);
+        data.screen.message.flags = 0;
+        edit_file(data);
+        if (data.session.edit_mode == EditMode::Leave ||
+            !(data.options.file_switches & file_switch::recycle))
+            leave_program(data, false);
+        data.session.startup_reason = 2;
+        if (!restore_checkpoint(data))
+            leave_program(data, true);
     }
-    data.platform.process.terminate(0);
 }
 
 } // namespace veltrane

@@ -3,6 +3,8 @@
 // keys, the cursor and entry positions, and what the cycle keeps between files.
 #include <cstdint>
 
+#include "platform/process.hpp"
+
 namespace veltrane {
 
 enum class EditMode : std::uint8_t {
@@ -28,6 +30,7 @@ struct SessionState {
     std::uint8_t overflow_character = 0;  // pushed off a full line by edit_field, 0 if none
     std::uint8_t startup_reason = 0;      // 0 program start, 1 first start, 2 recycle
     std::uint16_t saved_equipment_word = 0;
+    CriticalErrorVector saved_critical_error_vector{};
 };
 
 } // namespace veltrane

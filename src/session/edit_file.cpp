@@ -1,0 +1,89 @@
+// Editing one file: reset the per-file records, set up the keys, load the
+// first segment, show the first window and run the loop of each mode until
+// the file is ended.
+#include "session/edit_file.hpp"
+
+#include "buffer/line_store.hpp"
+#include "data_area.hpp"
+#include "screen/display.hpp"
+#include "screen/key_actions.hpp"
+#include "screen/key_tables.hpp"
+#include "screen/keyboard_input.hpp"
+#include "screen/message_line.hpp"
+#include "screen/window.hpp"
+#include "session/mode_loops.hpp"
+#include "session/temporary_start.hpp"
+
+namespace veltrane {
+
+namespace {
+
+constexpr MessageString complete_file_read = "Complete file has been read into buffer.\n";
+constexpr MessageString first_segment_read = "File size exceeds buffer. First segment read.\n";
+constexpr MessageString use_get = "Use GET command to load file text.\n";
+constexpr MessageString new_file_input = " New File. Editor has entered INPUT mode.\n";
+
+void set_up_function_keys(DataArea& data)
+{
+    const bool read_only = data.options.file_switches & file_switch::read_only;
+    assign_key_list(data.screen, read_only ? std::span<const KeyListRow>(read_only_key_list)
+                                           : std::span<const KeyListRow>(normal_key_list),
+                    data.screen.keys.actions);
+}
+
+// A new input file is not loaded; with READ INPUT off the user loads it with GET.
+bool load_first_segment(DataArea& data, bool new_file)
+{
+    if (new_file)
+        return true;
+    if (!(data.options.file_switches & file_switch::read_input)) {
+        show_info(data, use_get);
+        return true;
+    }
+    const bool whole = temporary_load_input(data);
+    show_info(data, whole ? complete_file_read : first_segment_read);
+    return true;
+}
+
+EditMode first_mode(const DataArea& data, bool new_file)
+{
+    if (new_file)
+        return EditMode::Input;
+    if (data.options.file_switches & file_switch::read_only)
+        return EditMode::CommandLine;
+    return EditMode::TextEditing;
+}
+
+} // namespace
+
+void reset_edit_state(DataArea& data)
+{
+    reset_pools(data.buffer);
+    data.screen.window = {};
+    data.session.cursor = {};
+    data.session.entry = {};
+}
+
+void edit_file(DataArea& data)
+{
+    flush_keys(data);
+    clear_message(data);
+    set_up_function_keys(data);
+    const bool new_file = false;  // the file layer tells a new input file apart
+    load_first_segment(data, new_file);
+    fill_rows(data.buffer, data.options, 1, data.buffer.text.start, window_rows);
+    check_free_space(data.buffer);
+    write_status_fields(data.screen, data.options, data.buffer);
+    redraw_rows(data, 1, window_rows);
+    redraw_message_line(data);
+    data.session.edit_mode = first_mode(data, new_file);
+    data.session.cursor = {1, 1};
+    data.session.entry = {1, 1};
+    if (data.session.edit_mode == EditMode::Input)
+        show_info(data, new_file_input);
+    run_mode_loops(data);
+    release_key_list(data.screen, normal_key_list);
+    clear_screen(data);
+}
+
+} // namespace veltrane
