@@ -1,19 +1,34 @@
 #pragma once
 // The DOS file services on the host's file system: drives A: to D: are host
-// directories; names are matched without regard to case; faults can be
-// injected for tests. Both hosts use this one implementation.
+// directories; names are matched without regard to case, and host names
+// that are not 8.3 names are shown under stable aliases; no name reaches
+// outside the mapped directories; host errors become DOS return codes or
+// critical errors; faults can be injected for tests. Both hosts use this
+// one implementation.
 #include <array>
 #include <string>
 #include <vector>
 
 #include "platform/event_log.hpp"
 #include "platform/files.hpp"
+#include "platform/host_faults.hpp"
+#include "platform/host_names.hpp"
 #include "platform/process.hpp"
 
 namespace veltrane {
 
 class HostFileSystem final : public FileServices {
 public:
+    static constexpr std::uint8_t drive_count = 4;
+    // Host files open at once; past that the least recently used is closed,
+    // as DOS does with its control blocks.
+    static constexpr std::size_t open_file_limit = 16;
+
+    HostFileSystem() = default;
+    HostFileSystem(const HostFileSystem&) = delete;
+    HostFileSystem& operator=(const HostFileSystem&) = delete;
+    ~HostFileSystem() override;  // closes the host files still open
+
     // Maps the drives (A: is start_dir unless given), takes the faults and
     // the log. False with a message for a bad fault or a missing directory.
     bool configure(const std::array<std::string, 4>& drive_dirs, const std::string& start_dir,
@@ -21,7 +36,8 @@ public:
                    std::string& error);
     // Reaches the command-line file: maps a drive to its directory when it is
     // not on one, and fills the program segment prefix's control block.
-    bool resolve_command_line_file(const std::string& path, ProcessServices& process, std::string& error);
+    bool resolve_command_line_file(const std::string& path, ProcessServices& process,
+                                   std::string& error);
 
     std::uint8_t open(FileControlBlock& fcb) override;
     std::uint8_t close(FileControlBlock& fcb) override;
@@ -33,15 +49,88 @@ public:
     std::uint8_t file_size(FileControlBlock& fcb) override;
     ReadResult random_block_read(FileControlBlock& fcb, std::uint16_t& count) override;
     WriteResult random_block_write(FileControlBlock& fcb, std::uint16_t& count) override;
-    std::uint8_t parse_name(std::span<const std::uint8_t> text, FileControlBlock& fcb, std::uint8_t control,
-                            std::size_t& consumed) override;
+    std::uint8_t parse_name(std::span<const std::uint8_t> text, FileControlBlock& fcb,
+                            std::uint8_t control, std::size_t& consumed) override;
     std::uint8_t select_disk(std::uint8_t drive) override;
     std::uint8_t current_disk() override;
 
+    // The printer faults of --fault prn:..., for the printer device.
+    const PrinterFaults& printer_faults() const { return faults.printer(); }
+    // The host directory of a drive ("" when unmapped).
+    const std::string& drive_directory(std::uint8_t drive) const { return drives[drive].root; }
+
 private:
-    std::array<std::string, 4> drives;
+    // A failed attempt that goes to the critical-error handler.
+    struct HostError {
+        bool raised = false;
+        std::uint8_t code = 0;  // 0 write protected, 2 not ready, 4 data, 0x0A write, 0x0B read
+        bool writing = false;
+        void raise(std::uint8_t error_code, bool is_writing)
+        {
+            raised = true;
+            code = error_code;
+            writing = is_writing;
+        }
+    };
+    struct Drive {
+        std::string root;  // the real path of the directory; "" unmapped
+        NameMemory names;
+    };
+    struct OpenFile {
+        int fd = -1;
+        std::uint16_t generation = 0;
+        std::uint8_t drive = 0;
+        bool writable = false;
+        std::uint64_t last_use = 0;
+    };
+
+    // Services, one attempt each; the public calls repeat them on Retry.
+    std::uint8_t try_open(FileControlBlock& fcb, std::uint8_t drive, const ShortName& name,
+                          HostError& error);
+    std::uint8_t try_create(FileControlBlock& fcb, std::uint8_t drive, const ShortName& name,
+                            HostError& error);
+    std::uint8_t try_remove(std::uint8_t drive, const ShortName& name, HostError& error);
+    std::uint8_t try_rename(std::uint8_t drive, const ShortName& from, const ShortName& to,
+                            HostError& error);
+    std::uint8_t try_search(std::uint8_t drive, const ShortName& pattern, HostError& error);
+    std::uint8_t try_file_size(FileControlBlock& fcb, std::uint8_t drive, const ShortName& name,
+                               HostError& error);
+    ReadResult try_read(OpenFile& file, FileControlBlock& fcb, std::uint16_t& count,
+                        HostError& error);
+    WriteResult try_write(OpenFile& file, FileControlBlock& fcb, std::uint16_t& count,
+                          HostError& error);
+    WriteResult try_set_size(OpenFile& file, FileControlBlock& fcb, HostError& error);
+
+    // The drive a block names (0 = A:), or false for no drive of ours.
+    bool drive_of(std::uint8_t drive_byte, std::uint8_t& drive) const;
+    // The drive and name of a block that must name one file.
+    bool single_target(const FileControlBlock& fcb, std::uint8_t& drive, ShortName& name) const;
+    // False after raising "not ready" for an unmapped drive or the fault.
+    bool ready(std::uint8_t drive, bool writing, HostError& error);
+    // The mapped directory, opened; -1 after raising "not ready" when it
+    // has gone, a read fault for an I/O error.
+    int open_root(std::uint8_t drive, bool writing, HostError& error);
+    // The regular files of the directory under their short names.
+    bool list_drive(int root, std::uint8_t drive, std::vector<ListedName>& listed,
+                    HostError& error, const std::string& extra = {});
+    // The host name for a new entry of that short name.
+    std::string new_host_name(std::uint8_t drive, const ShortName& form) const;
+    // Opens an entry for writing, refusing a link that leaves the directory.
+    int open_writable(int root, std::uint8_t drive, const std::string& host, int flags);
+    // Asks the handler; logs the error and the answer. True for Retry.
+    bool retry(const HostError& error, std::uint8_t drive);
+
+    OpenFile* handle_of(const FileControlBlock& fcb);
+    void store_handle(FileControlBlock& fcb, int fd, std::uint8_t drive, bool writable);
+    void release(OpenFile& file);
+
+    std::array<Drive, drive_count> drives;
+    std::array<OpenFile, open_file_limit> open_files;
+    std::uint16_t next_generation = 1;
+    std::uint64_t use_clock = 0;
     std::uint8_t default_drive = 0;
     std::span<std::uint8_t> transfer_area;
+    FaultTable faults;
     EventLog* log = nullptr;
     ProcessServices* process = nullptr;
 };

@@ -1,0 +1,305 @@
+// The host file services on open files: random block reads and writes, the
+// size set by a zero-count write, close, and the table of host handles that
+// the control blocks refer to; the critical errors and their answers; the
+// calls that touch no file (parse, disks, transfer address).
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/host_fcb.hpp"
+#include "platform/host_files.hpp"
+
+namespace veltrane {
+
+namespace {
+
+// Marks the reserved bytes of a block that holds one of our handles:
+// +24 table slot + 1, +25/+26 the open's generation, +27 this mark.
+constexpr std::uint8_t handle_mark = 0x56;
+
+// The critical error code of a failed write to an open file.
+std::uint8_t write_error_code(int error)
+{
+    return error == EROFS || error == EACCES || error == EPERM || error == EBADF ? 0x00 : 0x0A;
+}
+
+bool out_of_space(int error)
+{
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+} // namespace
+
+HostFileSystem::~HostFileSystem()
+{
+    for (OpenFile& file : open_files)
+        release(file);
+}
+
+bool HostFileSystem::retry(const HostError& error, std::uint8_t drive)
+{
+    CriticalAnswer answer = CriticalAnswer::Pass;
+    if (process && process->critical_error_vector.handler)
+        answer = process->critical_error_vector.handler(process->critical_error_vector.context,
+                                                        {error.code, drive, error.writing});
+    if (log)
+        log->disk_error(error.code, char('A' + drive), answer == CriticalAnswer::Retry ? 'R' : 'P');
+    return answer == CriticalAnswer::Retry;
+}
+
+HostFileSystem::OpenFile* HostFileSystem::handle_of(const FileControlBlock& fcb)
+{
+    const std::size_t slot = fcb.reserved[0];
+    const auto generation = std::uint16_t(fcb.reserved[1] | fcb.reserved[2] << 8);
+    if (fcb.reserved[3] != handle_mark || slot == 0 || slot > open_files.size())
+        return nullptr;
+    OpenFile& file = open_files[slot - 1];
+    if (file.fd < 0 || file.generation != generation)
+        return nullptr;
+    file.last_use = ++use_clock;
+    return &file;
+}
+
+void HostFileSystem::store_handle(FileControlBlock& fcb, int fd, std::uint8_t drive, bool writable)
+{
+    const auto free_slot = std::find_if(open_files.begin(), open_files.end(),
+                                        [](const OpenFile& file) { return file.fd < 0; });
+    OpenFile& file = free_slot != open_files.end()
+                         ? *free_slot
+                         : *std::min_element(open_files.begin(), open_files.end(),
+                                             [](const OpenFile& a, const OpenFile& b) {
+                                                 return a.last_use < b.last_use;
+                                             });
+    release(file);
+    if (next_generation == 0)
+        next_generation = 1;
+    file = OpenFile{fd, next_generation++, drive, writable, ++use_clock};
+    const auto slot = std::uint8_t(&file - open_files.data() + 1);
+    fcb.reserved = {slot, std::uint8_t(file.generation), std::uint8_t(file.generation >> 8),
+                    handle_mark, 0, 0, 0, 0};
+}
+
+void HostFileSystem::release(OpenFile& file)
+{
+    if (file.fd >= 0)
+        ::close(file.fd);
+    file.fd = -1;
+}
+
+std::uint8_t HostFileSystem::close(FileControlBlock& fcb)
+{
+    OpenFile* file = handle_of(fcb);
+    if (!file)
+        return 0xFF;
+    bool passed = false;
+    while (!passed && faults.fails(file->drive, DriveFaultKind::NotReady)) {
+        HostError error;
+        error.raise(0x02, true);
+        passed = !retry(error, file->drive);
+    }
+    // The handle goes in any case: what was written is on the host already.
+    struct stat info {};
+    if (!passed && ::fstat(file->fd, &info) == 0)
+        set_file_size(fcb, std::uint64_t(info.st_size));
+    const int closed = ::close(file->fd);
+    file->fd = -1;
+    fcb.reserved.fill(0);
+    return passed || closed != 0 ? 0xFF : 0x00;
+}
+
+ReadResult HostFileSystem::random_block_read(FileControlBlock& fcb, std::uint16_t& count)
+{
+    OpenFile* file = handle_of(fcb);
+    if (!file) {
+        count = 0;
+        return ReadResult::EndNoData;
+    }
+    if (std::uint64_t(count) * record_size_of(fcb) > transfer_area.size()) {
+        count = 0;
+        return ReadResult::SegmentWrap;
+    }
+    const std::uint16_t wanted = count;
+    for (;;) {
+        HostError error;
+        count = wanted;
+        const ReadResult result = try_read(*file, fcb, count, error);
+        if (!error.raised)
+            return result;
+        if (!retry(error, file->drive)) {
+            count = 0;
+            return ReadResult::EndNoData;
+        }
+    }
+}
+
+ReadResult HostFileSystem::try_read(OpenFile& file, FileControlBlock& fcb, std::uint16_t& count,
+                                    HostError& error)
+{
+    struct stat info {};
+    if (faults.fails(file.drive, DriveFaultKind::NotReady))
+        error.raise(0x02, false);
+    else if (::fstat(file.fd, &info) != 0)
+        error.raise(0x0B, false);
+    const std::uint64_t record = record_size_of(fcb);
+    const std::uint64_t first = load_le32(fcb.random_record);
+    const std::uint64_t offset = first * record;
+    const std::uint64_t wanted = count * record;
+    const auto size = std::uint64_t(info.st_size);
+    const std::uint64_t available = size > offset ? std::min(wanted, size - offset) : 0;
+    if (!error.raised && available > 0 && faults.read_fails(file.drive, offset, offset + available))
+        error.raise(0x04, false);
+    std::uint64_t got = 0;
+    while (!error.raised && got < wanted) {
+        const ssize_t n = ::pread(file.fd, transfer_area.data() + got, wanted - got,
+                                  off_t(offset + got));
+        if (n < 0 && errno != EINTR)
+            error.raise(0x0B, false);
+        if (n == 0)
+            break;
+        got += n > 0 ? std::uint64_t(n) : 0;
+    }
+    if (error.raised)
+        return ReadResult::EndNoData;
+    const std::uint64_t rest = got % record;
+    if (rest != 0)  // the last record is partial: zeros fill it
+        std::memset(transfer_area.data() + got, 0, record - rest);
+    const std::uint64_t records = got / record + (rest != 0 ? 1 : 0);
+    count = std::uint16_t(records);
+    set_random_record(fcb, std::uint32_t(first + records));
+    if (got == wanted)
+        return ReadResult::Ok;
+    return rest != 0 ? ReadResult::EndPartial : ReadResult::EndNoData;
+}
+
+WriteResult HostFileSystem::random_block_write(FileControlBlock& fcb, std::uint16_t& count)
+{
+    OpenFile* file = handle_of(fcb);
+    if (!file) {
+        count = 0;
+        return WriteResult::DiskFull;
+    }
+    if (std::uint64_t(count) * record_size_of(fcb) > transfer_area.size()) {
+        count = 0;
+        return WriteResult::SegmentWrap;
+    }
+    const std::uint16_t wanted = count;
+    for (;;) {
+        HostError error;
+        count = wanted;
+        const WriteResult result =
+            wanted == 0 ? try_set_size(*file, fcb, error) : try_write(*file, fcb, count, error);
+        if (!error.raised)
+            return result;
+        if (!retry(error, file->drive)) {
+            count = 0;
+            return WriteResult::DiskFull;
+        }
+    }
+}
+
+WriteResult HostFileSystem::try_write(OpenFile& file, FileControlBlock& fcb,
+                                      std::uint16_t& count, HostError& error)
+{
+    struct stat info {};
+    if (faults.fails(file.drive, DriveFaultKind::NotReady))
+        error.raise(0x02, true);
+    else if (!file.writable || faults.fails(file.drive, DriveFaultKind::Protect))
+        error.raise(0x00, true);
+    else if (::fstat(file.fd, &info) != 0)
+        error.raise(0x0A, true);
+    if (error.raised)
+        return WriteResult::DiskFull;
+    const std::uint64_t record = record_size_of(fcb);
+    const std::uint64_t first = load_le32(fcb.random_record);
+    const std::uint64_t offset = first * record;
+    const auto size = std::uint64_t(info.st_size);
+    // Only whole records go out, as many as the space left takes.
+    const std::uint64_t limit = faults.space_end(file.drive, size);
+    std::uint64_t records = count;
+    bool full = offset + records * record > limit;
+    if (full)
+        records = limit > offset ? std::min(records, (limit - offset) / record) : 0;
+    std::uint64_t put = 0;
+    while (put < records * record) {
+        const ssize_t n = ::pwrite(file.fd, transfer_area.data() + put, records * record - put,
+                                   off_t(offset + put));
+        if (n >= 0) {
+            put += std::uint64_t(n);
+        } else if (out_of_space(errno)) {
+            full = true;
+            break;
+        } else if (errno != EINTR) {
+            error.raise(write_error_code(errno), true);
+            return WriteResult::DiskFull;
+        }
+    }
+    records = put / record;
+    const std::uint64_t new_size = std::max(size, offset + records * record);
+    if (put % record != 0 && offset + put > new_size) {  // a record cut short is taken back
+        const int cut = ::ftruncate(file.fd, off_t(new_size));
+        (void)cut;
+    }
+    faults.resize(file.drive, size, new_size);
+    count = std::uint16_t(records);
+    set_random_record(fcb, std::uint32_t(first + records));
+    set_file_size(fcb, new_size);
+    if (!full)
+        return WriteResult::Ok;
+    faults.note_disk_full(file.drive);
+    return WriteResult::DiskFull;
+}
+
+WriteResult HostFileSystem::try_set_size(OpenFile& file, FileControlBlock& fcb, HostError& error)
+{
+    struct stat info {};
+    if (faults.fails(file.drive, DriveFaultKind::NotReady))
+        error.raise(0x02, true);
+    else if (!file.writable || faults.fails(file.drive, DriveFaultKind::Protect))
+        error.raise(0x00, true);
+    else if (::fstat(file.fd, &info) != 0)
+        error.raise(0x0A, true);
+    if (error.raised)
+        return WriteResult::DiskFull;
+    const auto size = std::uint64_t(info.st_size);
+    const std::uint64_t new_size = std::uint64_t(load_le32(fcb.random_record)) * record_size_of(fcb);
+    if (new_size > size && new_size > faults.space_end(file.drive, size)) {
+        faults.note_disk_full(file.drive);
+        return WriteResult::DiskFull;
+    }
+    if (::ftruncate(file.fd, off_t(new_size)) != 0) {
+        if (out_of_space(errno) || errno == EINVAL)
+            return WriteResult::DiskFull;
+        error.raise(write_error_code(errno), true);
+        return WriteResult::DiskFull;
+    }
+    faults.resize(file.drive, size, new_size);
+    set_file_size(fcb, new_size);
+    return WriteResult::Ok;
+}
+
+void HostFileSystem::set_transfer_address(std::span<std::uint8_t> area)
+{
+    transfer_area = area;
+}
+
+std::uint8_t HostFileSystem::parse_name(std::span<const std::uint8_t> text, FileControlBlock& fcb,
+                                        std::uint8_t control, std::size_t& consumed)
+{
+    return parse_fcb_name(text, fcb, control, consumed, drive_count);
+}
+
+std::uint8_t HostFileSystem::select_disk(std::uint8_t drive)
+{
+    if (drive < drive_count)
+        default_drive = drive;
+    return drive_count;
+}
+
+std::uint8_t HostFileSystem::current_disk()
+{
+    return default_drive;
+}
+
+} // namespace veltrane

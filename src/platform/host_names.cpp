@@ -1,0 +1,338 @@
+// Short names on the host drives: 8.3 checks, aliases, device names and
+// DOS's name parser. Touches no file; the file services list a directory
+// and hand the names here.
+#include "platform/host_names.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace veltrane {
+
+namespace {
+
+constexpr std::string_view short_name_specials = "$%'-_@~`!(){}^#&";
+
+constexpr std::array<std::string_view, 12> device_names{
+    "CON", "NUL", "PRN", "AUX", "COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
+
+std::uint8_t upper(std::uint8_t c)
+{
+    return c >= 'a' && c <= 'z' ? std::uint8_t(c - 0x20) : c;
+}
+
+std::uint8_t lower(std::uint8_t c)
+{
+    return c >= 'A' && c <= 'Z' ? std::uint8_t(c + 0x20) : c;
+}
+
+// The blank-free text of an 8- or 3-byte part.
+std::string trimmed(const std::uint8_t* bytes, std::size_t width)
+{
+    std::string text(reinterpret_cast<const char*>(bytes), width);
+    return text.substr(0, text.find(' '));
+}
+
+// One part of a host name as it goes into an alias: blanks and dots
+// dropped, letters upper-cased, a UTF-8 character or any byte no short
+// name holds becomes "_".
+std::string alias_part(std::string_view text, std::size_t width)
+{
+    std::string out;
+    for (char ch : text) {
+        const auto c = static_cast<std::uint8_t>(ch);
+        if (out.size() == width)
+            break;
+        if (c == ' ' || c == '.' || (c >= 0x80 && c < 0xC0))
+            continue;
+        out += is_short_name_char(c) ? char(upper(c)) : '_';
+    }
+    return out;
+}
+
+void put_part(ShortName& form, std::size_t at, std::size_t width, std::string_view text)
+{
+    for (std::size_t i = 0; i < width; ++i)
+        form[at + i] = i < text.size() ? std::uint8_t(text[i]) : ' ';
+}
+
+// NAME~N.EXT for a host name: the basis shortened so that the tail fits.
+ShortName alias_of(std::string_view host, unsigned number)
+{
+    const std::size_t first = std::min(host.find_first_not_of('.'), host.size());
+    std::string_view rest = host.substr(first);
+    const std::size_t dot = rest.rfind('.');
+    std::string stem = alias_part(rest.substr(0, dot), 6);
+    const std::string ext = dot == std::string_view::npos ? "" : alias_part(rest.substr(dot + 1), 3);
+    if (stem.empty())
+        stem = "_";
+    const std::string tail = "~" + std::to_string(number);
+    stem = stem.substr(0, std::min(stem.size(), 8 - tail.size())) + tail;
+    ShortName form{};
+    put_part(form, 0, 8, stem);
+    put_part(form, 8, 3, ext);
+    return form;
+}
+
+bool alias_free(const ShortName& form, const std::set<ShortName>& taken)
+{
+    return taken.count(form) == 0 && !is_device_name(form);
+}
+
+// Drops the oldest gone names beyond the number kept.
+void trim_gone(NameMemory& memory)
+{
+    std::vector<std::uint64_t> gone;
+    for (const auto& [host, record] : memory.records)
+        if (record.last_seen != memory.clock)
+            gone.push_back(record.last_seen);
+    if (gone.size() <= gone_names_kept)
+        return;
+    std::nth_element(gone.begin(), gone.end() - gone_names_kept, gone.end());
+    const std::uint64_t keep_from = *(gone.end() - gone_names_kept);
+    std::erase_if(memory.records, [&](const auto& item) {
+        return item.second.last_seen != memory.clock && item.second.last_seen < keep_from;
+    });
+}
+
+} // namespace
+
+bool is_short_name_char(std::uint8_t c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           (c != 0 && short_name_specials.find(char(c)) != std::string_view::npos);
+}
+
+bool is_device_name(const ShortName& name)
+{
+    const std::string stem = trimmed(name.data(), 8);
+    return std::find(device_names.begin(), device_names.end(), stem) != device_names.end();
+}
+
+bool short_form_of(std::string_view host, ShortName& form)
+{
+    const std::size_t dot = host.find('.');
+    const std::string_view stem = host.substr(0, dot);
+    const std::string_view ext = dot == std::string_view::npos ? "" : host.substr(dot + 1);
+    if (stem.empty() || stem.size() > 8 || ext.size() > 3 ||
+        (dot != std::string_view::npos && ext.empty()))
+        return false;
+    for (std::string_view part : {stem, ext})
+        for (char c : part)
+            if (!is_short_name_char(static_cast<std::uint8_t>(c)))
+                return false;
+    put_part(form, 0, 8, stem);
+    put_part(form, 8, 3, ext);
+    for (std::uint8_t& c : form)
+        c = upper(c);
+    return !is_device_name(form);
+}
+
+std::string host_name_for(const ShortName& form)
+{
+    std::string name = trimmed(form.data(), 8);
+    const std::string ext = trimmed(form.data() + 8, 3);
+    if (!ext.empty())
+        name += "." + ext;
+    for (char& c : name)
+        c = char(lower(static_cast<std::uint8_t>(c)));
+    return name;
+}
+
+std::string display_name(const ShortName& form)
+{
+    std::string name = trimmed(form.data(), 8);
+    const std::string ext = trimmed(form.data() + 8, 3);
+    return ext.empty() ? name : name + "." + ext;
+}
+
+ShortName short_name_of(const FileControlBlock& fcb)
+{
+    ShortName name{};
+    std::copy(fcb.name.begin(), fcb.name.end(), name.begin());
+    std::copy(fcb.extension.begin(), fcb.extension.end(), name.begin() + 8);
+    for (std::uint8_t& c : name)
+        c = upper(c);
+    return name;
+}
+
+NameCheck check_short_name(const ShortName& name)
+{
+    if (name[0] == ' ')
+        return NameCheck::Invalid;
+    bool pattern = false;
+    for (std::size_t part = 0; part < 2; ++part) {
+        const std::size_t from = part == 0 ? 0 : 8;
+        const std::size_t to = part == 0 ? 8 : 11;
+        bool blank_seen = false;
+        for (std::size_t i = from; i < to; ++i) {
+            const std::uint8_t c = name[i];
+            if (c == ' ') {
+                blank_seen = true;
+                continue;
+            }
+            if (blank_seen || !(is_short_name_char(c) || c == '?'))
+                return NameCheck::Invalid;
+            pattern = pattern || c == '?';
+        }
+    }
+    return pattern ? NameCheck::Pattern : NameCheck::Single;
+}
+
+bool matches_pattern(const ShortName& pattern, const ShortName& form)
+{
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        if (pattern[i] != '?' && pattern[i] != form[i])
+            return false;
+    return true;
+}
+
+const std::string* NameMemory::vacated_host(const ShortName& form) const
+{
+    for (const auto& [host, record] : records)
+        if (record.last_seen != clock && record.form == form)
+            return &host;
+    return nullptr;
+}
+
+std::vector<ListedName> assign_short_names(std::vector<std::string> hosts, NameMemory& memory)
+{
+    std::sort(hosts.begin(), hosts.end());
+    ++memory.clock;
+    std::vector<ListedName> listed(hosts.size());
+    std::vector<bool> named(hosts.size(), false);
+    std::set<ShortName> taken;
+    for (std::size_t i = 0; i < hosts.size(); ++i) {  // names known keep their forms
+        listed[i].host = hosts[i];
+        const auto known = memory.records.find(hosts[i]);
+        if (known != memory.records.end() && taken.insert(known->second.form).second) {
+            listed[i].form = known->second.form;
+            known->second.last_seen = memory.clock;
+            named[i] = true;
+        }
+    }
+    for (std::size_t i = 0; i < hosts.size(); ++i) {  // new 8.3 names take their own
+        if (named[i] || !short_form_of(hosts[i], listed[i].form) || taken.count(listed[i].form))
+            continue;
+        taken.insert(listed[i].form);
+        named[i] = true;
+        std::erase_if(memory.records, [&](const auto& item) {
+            return item.second.last_seen != memory.clock && item.second.form == listed[i].form;
+        });
+    }
+    for (const auto& [host, record] : memory.records)  // gone names keep theirs reserved
+        if (record.last_seen != memory.clock)
+            taken.insert(record.form);
+    for (std::size_t i = 0; i < hosts.size(); ++i) {  // the rest get aliases
+        for (unsigned number = 1; !named[i] && number < 1000000; ++number) {
+            const ShortName alias = alias_of(hosts[i], number);
+            if (alias_free(alias, taken)) {
+                listed[i].form = alias;
+                taken.insert(alias);
+                named[i] = true;
+            }
+        }
+    }
+    std::vector<ListedName> result;
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        if (!named[i])
+            continue;
+        memory.records[listed[i].host] = NameRecord{listed[i].form, memory.clock};
+        result.push_back(std::move(listed[i]));
+    }
+    trim_gone(memory);
+    return result;
+}
+
+namespace {
+
+bool is_blank(std::uint8_t c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// A separator that a leading skip steps over once.
+bool is_separator(std::uint8_t c)
+{
+    return c != 0 && std::strchr(":<|>+=;,", c) != nullptr;
+}
+
+// A byte that ends a name or an extension. The backslash ends it too, as
+// the slash does, so that no path can be typed as a name.
+bool is_terminator(std::uint8_t c)
+{
+    return c < 0x20 || c == 0x7F || is_blank(c) || is_separator(c) ||
+           std::strchr(".\"/\\[]", c) != nullptr;
+}
+
+struct NameCursor {
+    std::span<const std::uint8_t> text;
+    std::size_t pos = 0;
+    bool wild = false;
+
+    bool at_terminator() const { return pos >= text.size() || is_terminator(text[pos]); }
+    void skip_blanks()
+    {
+        while (pos < text.size() && is_blank(text[pos]))
+            ++pos;
+    }
+    // Takes a word into the field; "*" fills the rest with "?"; what does
+    // not fit is passed over; the field is padded with blanks.
+    template <std::size_t Width> void take_word(std::array<std::uint8_t, Width>& field)
+    {
+        std::size_t used = 0;
+        for (; !at_terminator(); ++pos) {
+            const std::uint8_t c = upper(text[pos]);
+            if (used == Width)
+                continue;
+            if (c == '*') {
+                std::fill(field.begin() + std::ptrdiff_t(used), field.end(), '?');
+                used = Width;
+                wild = true;
+            } else {
+                field[used++] = c;
+                wild = wild || c == '?';
+            }
+        }
+        std::fill(field.begin() + std::ptrdiff_t(used), field.end(), ' ');
+    }
+};
+
+} // namespace
+
+std::uint8_t parse_fcb_name(std::span<const std::uint8_t> text, FileControlBlock& fcb,
+                            std::uint8_t control, std::size_t& consumed, std::uint8_t drive_count)
+{
+    if ((control & 0x02) == 0)
+        fcb.drive = 0;
+    if ((control & 0x04) == 0)
+        fcb.name.fill(' ');
+    if ((control & 0x08) == 0)
+        fcb.extension.fill(' ');
+    fcb.current_block = {0, 0};
+    fcb.record_size = {0, 0};
+    NameCursor cursor{text};
+    if ((control & 0x01) != 0) {
+        cursor.skip_blanks();
+        if (cursor.pos < text.size() && is_separator(text[cursor.pos]))
+            ++cursor.pos;
+    }
+    cursor.skip_blanks();
+    bool bad_drive = false;
+    if (!cursor.at_terminator() && cursor.pos + 1 < text.size() && text[cursor.pos + 1] == ':') {
+        const int drive = int(upper(text[cursor.pos])) - '@';
+        bad_drive = drive < 1 || drive > drive_count;
+        fcb.drive = std::uint8_t(drive);
+        cursor.pos += 2;
+    }
+    if (!cursor.at_terminator())
+        cursor.take_word(fcb.name);
+    if (cursor.pos < text.size() && text[cursor.pos] == '.') {
+        ++cursor.pos;
+        cursor.take_word(fcb.extension);
+    }
+    consumed = cursor.pos;
+    return bad_drive ? 0xFF : cursor.wild ? 0x01 : 0x00;
+}
+
+} // namespace veltrane
