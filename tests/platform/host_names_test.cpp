@@ -1,0 +1,210 @@
+// Short names: which host names are 8.3 names, the aliases of the others,
+// and DOS's name parser with its control bits.
+#include "platform/host_names.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veltrane {
+namespace {
+
+ShortName short_name(std::string_view eleven)
+{
+    ShortName name{};
+    std::memcpy(name.data(), eleven.data(), 11);
+    return name;
+}
+
+std::string text_of(const ShortName& name)
+{
+    return std::string(reinterpret_cast<const char*>(name.data()), 11);
+}
+
+TEST(ShortNames, HostNamesThatAreAlready83Names)
+{
+    struct Case {
+        std::string_view host;
+        std::string_view form;  // "" when the name needs an alias
+    };
+    constexpr Case cases[] = {
+        {"notes.txt", "NOTES   TXT"}, {"Notes.TxT", "NOTES   TXT"}, {"README", "README     "},
+        {"a", "A          "},         {"$$edit$$.ckp", "$$EDIT$$CKP"}, {"x~1.b", "X~1     B  "},
+        {"abcdefgh.ijk", "ABCDEFGHIJK"}, {"abcdefghi", ""},           {"a.bcde", ""},
+        {"a.b.c", ""},                {"name.", ""},                  {".profile", ""},
+        {"my notes.txt", ""},         {"a+b.txt", ""},                {"caf\xC3\xA9.txt", ""},
+        {"con", ""},                  {"Con.txt", ""},                {"lpt1.doc", ""},
+        {"com5", "COM5       "},      {"", ""},
+    };
+    for (const Case& c : cases) {
+        ShortName form{};
+        const bool valid = short_form_of(c.host, form);
+        EXPECT_EQ(valid, !c.form.empty()) << c.host;
+        if (valid) {
+            EXPECT_EQ(text_of(form), c.form) << c.host;
+        }
+    }
+}
+
+TEST(ShortNames, NewFilesAreLowerCaseOnTheHost)
+{
+    EXPECT_EQ(host_name_for(short_name("NOTES   TXT")), "notes.txt");
+    EXPECT_EQ(host_name_for(short_name("README     ")), "readme");
+    EXPECT_EQ(host_name_for(short_name("$$EDIT$$CKP")), "$$edit$$.ckp");
+}
+
+TEST(ShortNames, ControlBlockNamesAreChecked)
+{
+    struct Case {
+        std::string_view name;
+        NameCheck check;
+    };
+    constexpr Case cases[] = {
+        {"NOTES   TXT", NameCheck::Single},  {"A          ", NameCheck::Single},
+        {"????????TXT", NameCheck::Pattern}, {"A?C        ", NameCheck::Pattern},
+        {"           ", NameCheck::Invalid}, {"   X    TXT", NameCheck::Invalid},
+        {"A B     TXT", NameCheck::Invalid}, {"NOTES   T X", NameCheck::Invalid},
+        {"../X    TXT", NameCheck::Invalid}, {"A/B        ", NameCheck::Invalid},
+        {"A\\B        ", NameCheck::Invalid}, {"A*         ", NameCheck::Invalid},
+        {"A\x01         ", NameCheck::Invalid}, {"\x82         ", NameCheck::Invalid},
+        {"A.B        ", NameCheck::Invalid},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(check_short_name(short_name(c.name)), c.check) << c.name;
+    EXPECT_TRUE(is_device_name(short_name("CON        ")));
+    EXPECT_TRUE(is_device_name(short_name("LPT3    TXT")));
+    EXPECT_FALSE(is_device_name(short_name("CONS       ")));
+}
+
+std::vector<std::string> forms_of(const std::vector<ListedName>& listed)
+{
+    std::vector<std::string> forms;
+    for (const ListedName& entry : listed)
+        forms.push_back(entry.host + "=" + text_of(entry.form));
+    return forms;
+}
+
+TEST(ShortNames, AliasesFollowTheSortedHostNames)
+{
+    NameMemory memory;
+    const std::vector<std::string> hosts = {"My Notes.txt", "NOTES.TXT", "notes.txt",
+                                            "My Notes 2.txt", "archive.tar.gz", ".profile",
+                                            "con.txt", "mynote~1.txt", "x+y"};
+    EXPECT_EQ(forms_of(assign_short_names(hosts, memory)),
+              (std::vector<std::string>{
+                  ".profile=PROFIL~1   ", "My Notes 2.txt=MYNOTE~2TXT", "My Notes.txt=MYNOTE~3TXT",
+                  "NOTES.TXT=NOTES   TXT", "archive.tar.gz=ARCHIV~1GZ ", "con.txt=CON~1   TXT",
+                  "mynote~1.txt=MYNOTE~1TXT", "notes.txt=NOTES~1 TXT", "x+y=X_Y~1      "}));
+    // A fresh memory gives the same forms for the same names in another order.
+    NameMemory fresh;
+    std::vector<std::string> reversed(hosts.rbegin(), hosts.rend());
+    EXPECT_EQ(forms_of(assign_short_names(reversed, fresh)), forms_of(assign_short_names(hosts, memory)));
+}
+
+TEST(ShortNames, AFileKeepsItsAliasWhileOthersComeAndGo)
+{
+    NameMemory memory;
+    assign_short_names({"Report one.txt", "Report two.txt"}, memory);  // REPORT~1, REPORT~2
+    // The first goes; the second keeps ~2, and ~1 stays reserved for the first.
+    EXPECT_EQ(forms_of(assign_short_names({"Report two.txt", "Report 0.txt"}, memory)),
+              (std::vector<std::string>{"Report 0.txt=REPORT~3TXT", "Report two.txt=REPORT~2TXT"}));
+    ASSERT_NE(memory.vacated_host(short_name("REPORT~1TXT")), nullptr);
+    EXPECT_EQ(*memory.vacated_host(short_name("REPORT~1TXT")), "Report one.txt");
+    EXPECT_EQ(memory.vacated_host(short_name("REPORT~2TXT")), nullptr);  // still there
+    // It comes back under its own alias.
+    EXPECT_EQ(forms_of(assign_short_names({"Report one.txt", "Report two.txt"}, memory)),
+              (std::vector<std::string>{"Report one.txt=REPORT~1TXT", "Report two.txt=REPORT~2TXT"}));
+}
+
+TEST(ShortNames, GoneNamesAreForgottenOldestFirst)
+{
+    NameMemory memory;
+    for (std::size_t i = 0; i < gone_names_kept + 5; ++i)
+        assign_short_names({"file number " + std::to_string(i)}, memory);
+    assign_short_names({}, memory);
+    EXPECT_EQ(memory.records.size(), gone_names_kept);
+    EXPECT_EQ(memory.records.count("file number 0"), 0u);
+    EXPECT_EQ(memory.records.count("file number " + std::to_string(gone_names_kept + 4)), 1u);
+}
+
+struct ParseCase {
+    std::string_view text;
+    std::uint8_t control;
+    std::uint8_t result;
+    std::uint8_t drive;
+    std::string_view name;  // 11 bytes
+    std::size_t consumed;
+};
+
+TEST(ParseName, DosRulesForNamesDrivesAndWildCards)
+{
+    constexpr ParseCase cases[] = {
+        {"notes.txt", 1, 0, 0, "NOTES   TXT", 9},
+        {"  b:Read.Me rest", 1, 0, 2, "READ    ME ", 11},
+        {"\t,d:x", 1, 0, 4, "X          ", 5},
+        {",name", 0, 0, 0, "           ", 0},
+        {"*.txt", 1, 1, 0, "????????TXT", 5},
+        {"ab*.*", 1, 1, 0, "AB?????????", 5},
+        {"a?c", 1, 1, 0, "A?C        ", 3},
+        {"e:x", 1, 0xFF, 5, "X          ", 3},
+        {"1:x", 1, 0xFF, 0xF1, "X          ", 3},
+        {"abcdefghijk.lmnop", 1, 0, 0, "ABCDEFGHLMN", 17},
+        {"name.", 1, 0, 0, "NAME       ", 5},
+        {"x.y.z", 1, 0, 0, "X       Y  ", 3},
+        {"a/b", 1, 0, 0, "A          ", 1},
+        {"../x", 1, 0, 0, "           ", 1},
+        {"..\\x", 1, 0, 0, "           ", 1},
+        {"a\\b", 1, 0, 0, "A          ", 1},
+        {"/etc/passwd", 1, 0, 0, "           ", 0},
+        {"a\x01" "b", 1, 0, 0, "A          ", 1},
+        {"ab\x7F", 1, 0, 0, "AB         ", 2},
+        {"", 1, 0, 0, "           ", 0},
+        {"a:", 1, 0, 1, "           ", 2},
+        {"x[1].txt", 1, 0, 0, "X          ", 1},
+    };
+    for (const ParseCase& c : cases) {
+        FileControlBlock fcb{};
+        fcb.record_size = {1, 0};
+        std::size_t consumed = 99;
+        const std::uint8_t result = parse_fcb_name(
+            {reinterpret_cast<const std::uint8_t*>(c.text.data()), c.text.size()}, fcb, c.control,
+            consumed, 4);
+        EXPECT_EQ(result, c.result) << c.text;
+        EXPECT_EQ(fcb.drive, c.drive) << c.text;
+        EXPECT_EQ(text_of(short_name_of(fcb)), c.name.substr(0, 11)) << c.text;
+        EXPECT_EQ(consumed, c.consumed) << c.text;
+        EXPECT_EQ(fcb.record_size, (std::array<std::uint8_t, 2>{0, 0})) << c.text;
+    }
+}
+
+TEST(ParseName, ControlBitsKeepWhatTheTextDoesNotGive)
+{
+    struct Case {
+        std::string_view text;
+        std::uint8_t control;
+        std::uint8_t drive;
+        std::string_view name;
+    };
+    constexpr Case cases[] = {
+        {"new", 0x0E, 3, "NEW     EXT"},   {".c", 0x0E, 3, "OLD     C  "},
+        {"b:", 0x0E, 2, "OLD     EXT"},    {"new", 0x00, 0, "NEW        "},
+        {"new", 0x08, 0, "NEW     EXT"},   {"", 0x06, 3, "OLD        "},
+    };
+    for (const Case& c : cases) {
+        FileControlBlock fcb{};
+        fcb.drive = 3;
+        std::memcpy(fcb.name.data(), "OLD     ", 8);
+        std::memcpy(fcb.extension.data(), "EXT", 3);
+        std::size_t consumed = 0;
+        parse_fcb_name({reinterpret_cast<const std::uint8_t*>(c.text.data()), c.text.size()}, fcb,
+                       c.control, consumed, 4);
+        EXPECT_EQ(fcb.drive, c.drive) << c.text << " " << int(c.control);
+        EXPECT_EQ(text_of(short_name_of(fcb)), c.name) << c.text << " " << int(c.control);
+    }
+}
+
+} // namespace
+} // namespace veltrane
