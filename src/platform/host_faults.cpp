@@ -125,7 +125,8 @@ bool FaultTable::add(std::string_view spec, std::string& error)
     std::string reason = "it is X:KIND or prn:KIND, with =N, @K and *N as the kind needs";
     const std::size_t colon = spec.find(':');
     SpecParts parts;
-    bool good = colon != std::string_view::npos && split_spec(spec.substr(colon + 1), parts, reason);
+    bool good =
+        colon != std::string_view::npos && split_spec(spec.substr(colon + 1), parts, reason);
     const std::string device = good ? lower(spec.substr(0, colon)) : "";
     if (good && device == "prn") {
         good = add_printer_fault(parts, printer_faults, reason);

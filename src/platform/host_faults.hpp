@@ -15,20 +15,20 @@ enum class DriveFaultKind : std::uint8_t { Full, Protect, NotReady, DirFull, Rea
 
 struct DriveFault {
     DriveFaultKind kind = DriveFaultKind::NotReady;
-    std::uint8_t drive = 0;          // 0 = A:
-    std::uint64_t value = 0;         // Full: bytes of space; ReadError: the failing byte offset
-    std::uint32_t start_at = 0;      // @K: in force from the K-th open or create, 0 from the start
-    std::int32_t failures_left = -1; // *N: failed calls before it ends; -1 never ends
-    std::int64_t free_units = 0;     // Full: allocation units left (counted once in force)
-    bool started = false;            // Full: the units have been counted out
+    std::uint8_t drive = 0;           // 0 = A:
+    std::uint64_t value = 0;          // Full: bytes of space; ReadError: the failing byte offset
+    std::uint32_t start_at = 0;       // @K: in force from the K-th open or create, 0 from the start
+    std::int32_t failures_left = -1;  // *N: failed calls before it ends; -1 never ends
+    std::int64_t free_units = 0;      // Full: allocation units left (counted once in force)
+    bool started = false;             // Full: the units have been counted out
 };
 
 enum class PrinterFaultKind : std::uint8_t { Offline, Paper, Timeout };
 
 struct PrinterFault {
     PrinterFaultKind kind = PrinterFaultKind::Offline;
-    std::uint32_t start_byte = 1;    // @K: in force from the K-th byte printed (1 = the first)
-    std::int32_t failures = -1;      // *N: over after N failed calls; -1 never
+    std::uint32_t start_byte = 1;  // @K: in force from the K-th byte printed (1 = the first)
+    std::int32_t failures = -1;    // *N: over after N failed calls; -1 never
 };
 
 // The printer faults as given, for the printer device to act on.

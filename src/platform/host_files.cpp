@@ -1,16 +1,14 @@
-// The host file services by name: the drives, the command-line file, open,
-// create, delete, rename, search and file size. A name only ever reaches
-// the host as an entry of a mapped directory's own listing, or as the
-// lower-case form of a checked short name: no path is built from what was
-// typed. Reads, writes, handles and the critical errors are in host_io.cpp.
+// The host file services by name: open, create, delete, rename, search and
+// file size. A name only ever reaches the host as an entry of a mapped
+// directory's own listing, or as the lower-case form of a checked short
+// name: no path is built from what was typed. The drives and listings are
+// in host_drives.cpp; reads, writes, handles and critical errors in
+// host_io.cpp.
 #include "platform/host_files.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,30 +18,6 @@
 namespace veltrane {
 
 namespace {
-
-// The real path of a directory; "" with errno set when there is none.
-std::string real_directory(const std::string& path)
-{
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real)
-        return {};
-    std::string out(real);
-    std::free(real);
-    struct stat info {};
-    if (::stat(out.c_str(), &info) != 0)
-        return {};
-    if (!S_ISDIR(info.st_mode)) {
-        errno = ENOTDIR;
-        return {};
-    }
-    return out;
-}
-
-bool inside(const std::string& path, const std::string& root)
-{
-    const std::string prefix = root.back() == '/' ? root : root + "/";
-    return path.compare(0, prefix.size(), prefix) == 0;
-}
 
 const ListedName* find_name(const std::vector<ListedName>& listed, const ShortName& form)
 {
@@ -134,190 +108,6 @@ int rename_no_replace(int root, const std::string& from, const std::string& to)
 }
 
 } // namespace
-
-bool HostFileSystem::configure(const std::array<std::string, 4>& drive_dirs,
-                               const std::string& start_dir,
-                               const std::vector<std::string>& fault_specs, EventLog& event_log,
-                               ProcessServices& process_services, std::string& error)
-{
-    log = &event_log;
-    process = &process_services;
-    for (std::size_t i = 0; i < drive_count; ++i) {
-        const std::string& dir = i == 0 && drive_dirs[0].empty() ? start_dir : drive_dirs[i];
-        if (dir.empty())
-            continue;
-        drives[i].root = real_directory(dir);
-        if (drives[i].root.empty()) {
-            error = std::string("drive ") + char('A' + i) + ": cannot use " + dir + ": " +
-                    std::strerror(errno);
-            return false;
-        }
-    }
-    for (const std::string& spec : fault_specs)
-        if (!faults.add(spec, error))
-            return false;
-    return true;
-}
-
-bool HostFileSystem::resolve_command_line_file(const std::string& path,
-                                               ProcessServices& process_services,
-                                               std::string& error)
-{
-    const std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (base.empty() || base == "." || base == "..") {
-        error = path + " is not a file name";
-        return false;
-    }
-    const std::string real = real_directory(dir);
-    if (real.empty()) {
-        error = "cannot reach the directory of " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    struct stat info {};
-    if (::stat((real + "/" + base).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        error = path + " is a directory";
-        return false;
-    }
-    std::uint8_t drive = drives[default_drive].root == real ? default_drive : drive_count;
-    for (std::uint8_t d = 0; d < drive_count && drive == drive_count; ++d)
-        if (drives[d].root == real)
-            drive = d;
-    for (std::uint8_t d = 1; d < drive_count && drive == drive_count; ++d)
-        if (drives[d].root.empty()) {
-            drives[d].root = real;
-            drive = d;
-        }
-    if (drive == drive_count) {
-        error = "no free drive for the directory of " + path + " (A: to D: are all mapped)";
-        return false;
-    }
-    HostError host_error;
-    const ScopedFd root(open_root(drive, false, host_error));
-    std::vector<ListedName> listed;
-    if (root.fd < 0 || !list_drive(root.fd, drive, listed, host_error, base)) {
-        error = "cannot read the directory of " + path;
-        return false;
-    }
-    const auto entry = std::find_if(listed.begin(), listed.end(),
-                                    [&](const ListedName& e) { return e.host == base; });
-    if (entry == listed.end()) {
-        error = "no short name is left for " + path;
-        return false;
-    }
-    // The block as DOS parses the name: no drive when it is the default one.
-    std::string text = drive == default_drive ? "" : std::string{char('A' + drive), ':'};
-    text += display_name(entry->form);
-    FileControlBlock fcb{};
-    std::size_t consumed = 0;
-    parse_fcb_name(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), fcb,
-                   0x01, consumed, drive_count);
-    std::memcpy(process_services.command_line_fcb.data(), &fcb, sizeof fcb);
-    process_services.command_line_name.fill(0);
-    path.copy(process_services.command_line_name.data(),
-              process_services.command_line_name.size() - 1);
-    return true;
-}
-
-bool HostFileSystem::drive_of(std::uint8_t drive_byte, std::uint8_t& drive) const
-{
-    if (drive_byte > drive_count)
-        return false;
-    drive = drive_byte == 0 ? default_drive : std::uint8_t(drive_byte - 1);
-    return true;
-}
-
-bool HostFileSystem::single_target(const FileControlBlock& fcb, std::uint8_t& drive,
-                                   ShortName& name) const
-{
-    name = short_name_of(fcb);
-    return drive_of(fcb.drive, drive) && check_short_name(name) == NameCheck::Single &&
-           !is_device_name(name);
-}
-
-bool HostFileSystem::ready(std::uint8_t drive, bool writing, HostError& error)
-{
-    if (drives[drive].root.empty() || faults.fails(drive, DriveFaultKind::NotReady)) {
-        error.raise(0x02, writing);
-        return false;
-    }
-    return true;
-}
-
-int HostFileSystem::open_root(std::uint8_t drive, bool writing, HostError& error)
-{
-    const int fd = ::open(drives[drive].root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        error.raise(errno == EIO ? (writing ? 0x0A : 0x0B) : 0x02, writing);
-    return fd;
-}
-
-bool HostFileSystem::list_drive(int root, std::uint8_t drive, std::vector<ListedName>& listed,
-                                HostError& error, const std::string& extra)
-{
-    const int copy = ::dup(root);  // the directory stream takes this one
-    DIR* dir = copy < 0 ? nullptr : ::fdopendir(copy);
-    if (!dir) {
-        if (copy >= 0)
-            ::close(copy);
-        error.raise(0x0B, false);
-        return false;
-    }
-    ::rewinddir(dir);
-    std::vector<std::string> hosts;
-    int read_error = 0;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (!entry) {
-            read_error = errno;
-            break;
-        }
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        struct stat info {};
-        if (entry->d_type != DT_REG &&
-            ((entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) ||
-             ::fstatat(root, entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode)))
-            continue;
-        hosts.emplace_back(name);
-    }
-    ::closedir(dir);
-    if (read_error != 0) {
-        error.raise(0x0B, false);
-        return false;
-    }
-    if (!extra.empty() && std::find(hosts.begin(), hosts.end(), extra) == hosts.end())
-        hosts.push_back(extra);
-    listed = assign_short_names(std::move(hosts), drives[drive].names);
-    return true;
-}
-
-std::string HostFileSystem::new_host_name(std::uint8_t drive, const ShortName& form) const
-{
-    const std::string* gone = drives[drive].names.vacated_host(form);
-    return gone ? *gone : host_name_for(form);
-}
-
-int HostFileSystem::open_writable(int root, std::uint8_t drive, const std::string& host, int flags)
-{
-    struct stat info {};
-    if (::fstatat(root, host.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) {
-        char* real = ::realpath((drives[drive].root + "/" + host).c_str(), nullptr);
-        if (!real)
-            return -1;
-        const std::string target(real);
-        std::free(real);
-        if (!inside(target, drives[drive].root)) {
-            errno = EACCES;
-            return -1;
-        }
-        return ::open(target.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
-    }
-    return ::openat(root, host.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
-}
 
 std::uint8_t HostFileSystem::open(FileControlBlock& fcb)
 {
@@ -442,8 +232,7 @@ std::uint8_t HostFileSystem::remove(FileControlBlock& fcb)
     }
 }
 
-std::uint8_t HostFileSystem::try_remove(std::uint8_t drive, const ShortName& name,
-                                        HostError& error)
+std::uint8_t HostFileSystem::try_remove(std::uint8_t drive, const ShortName& name, HostError& error)
 {
     if (!ready(drive, true, error))
         return 0xFF;

@@ -101,6 +101,11 @@ private:
                           HostError& error);
     WriteResult try_set_size(OpenFile& file, FileControlBlock& fcb, HostError& error);
 
+    // The drive mapped to a real directory, mapping the first free one from
+    // B: when none is; drive_count when all are taken.
+    std::uint8_t drive_for_directory(const std::string& real);
+    // The short name a host file has, or would have, on the drive.
+    bool short_name_on(std::uint8_t drive, const std::string& host, ShortName& form);
     // The drive a block names (0 = A:), or false for no drive of ours.
     bool drive_of(std::uint8_t drive_byte, std::uint8_t& drive) const;
     // The drive and name of a block that must name one file.
@@ -111,8 +116,8 @@ private:
     // has gone, a read fault for an I/O error.
     int open_root(std::uint8_t drive, bool writing, HostError& error);
     // The regular files of the directory under their short names.
-    bool list_drive(int root, std::uint8_t drive, std::vector<ListedName>& listed,
-                    HostError& error, const std::string& extra = {});
+    bool list_drive(int root, std::uint8_t drive, std::vector<ListedName>& listed, HostError& error,
+                    const std::string& extra = {});
     // The host name for a new entry of that short name.
     std::string new_host_name(std::uint8_t drive, const ShortName& form) const;
     // Opens an entry for writing, refusing a link that leaves the directory.

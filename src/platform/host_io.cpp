@@ -77,8 +77,14 @@ void HostFileSystem::store_handle(FileControlBlock& fcb, int fd, std::uint8_t dr
         next_generation = 1;
     file = OpenFile{fd, next_generation++, drive, writable, ++use_clock};
     const auto slot = std::uint8_t(&file - open_files.data() + 1);
-    fcb.reserved = {slot, std::uint8_t(file.generation), std::uint8_t(file.generation >> 8),
-                    handle_mark, 0, 0, 0, 0};
+    fcb.reserved = {slot,
+                    std::uint8_t(file.generation),
+                    std::uint8_t(file.generation >> 8),
+                    handle_mark,
+                    0,
+                    0,
+                    0,
+                    0};
 }
 
 void HostFileSystem::release(OpenFile& file)
@@ -152,8 +158,8 @@ ReadResult HostFileSystem::try_read(OpenFile& file, FileControlBlock& fcb, std::
         error.raise(0x04, false);
     std::uint64_t got = 0;
     while (!error.raised && got < wanted) {
-        const ssize_t n = ::pread(file.fd, transfer_area.data() + got, wanted - got,
-                                  off_t(offset + got));
+        const ssize_t n =
+            ::pread(file.fd, transfer_area.data() + got, wanted - got, off_t(offset + got));
         if (n < 0 && errno != EINTR)
             error.raise(0x0B, false);
         if (n == 0)
@@ -199,8 +205,8 @@ WriteResult HostFileSystem::random_block_write(FileControlBlock& fcb, std::uint1
     }
 }
 
-WriteResult HostFileSystem::try_write(OpenFile& file, FileControlBlock& fcb,
-                                      std::uint16_t& count, HostError& error)
+WriteResult HostFileSystem::try_write(OpenFile& file, FileControlBlock& fcb, std::uint16_t& count,
+                                      HostError& error)
 {
     struct stat info {};
     if (faults.fails(file.drive, DriveFaultKind::NotReady))
@@ -263,7 +269,8 @@ WriteResult HostFileSystem::try_set_size(OpenFile& file, FileControlBlock& fcb, 
     if (error.raised)
         return WriteResult::DiskFull;
     const auto size = std::uint64_t(info.st_size);
-    const std::uint64_t new_size = std::uint64_t(load_le32(fcb.random_record)) * record_size_of(fcb);
+    const std::uint64_t new_size =
+        std::uint64_t(load_le32(fcb.random_record)) * record_size_of(fcb);
     if (new_size > size && new_size > faults.space_end(file.drive, size)) {
         faults.note_disk_full(file.drive);
         return WriteResult::DiskFull;

@@ -63,7 +63,8 @@ ShortName alias_of(std::string_view host, unsigned number)
     std::string_view rest = host.substr(first);
     const std::size_t dot = rest.rfind('.');
     std::string stem = alias_part(rest.substr(0, dot), 6);
-    const std::string ext = dot == std::string_view::npos ? "" : alias_part(rest.substr(dot + 1), 3);
+    const std::string ext =
+        dot == std::string_view::npos ? "" : alias_part(rest.substr(dot + 1), 3);
     if (stem.empty())
         stem = "_";
     const std::string tail = "~" + std::to_string(number);

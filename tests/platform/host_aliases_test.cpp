@@ -65,8 +65,8 @@ TEST_F(Aliases, TheEndSequenceKeepsTheInputsHostName)
         std::string backup_host;
     };
     const Case cases[] = {
-        {"My Notes.txt", false, ""}, {"My Notes.txt", true, "mynote~1.bak"},
-        {"Notes.TXT", false, ""},    {"Notes.TXT", true, "notes.bak"},
+        {"My Notes.txt", false, ""},      {"My Notes.txt", true, "mynote~1.bak"},
+        {"Notes.TXT", false, ""},         {"Notes.TXT", true, "notes.bak"},
         {"notes.txt", true, "notes.bak"},
     };
     for (const Case& c : cases) {
@@ -78,8 +78,8 @@ TEST_F(Aliases, TheEndSequenceKeepsTheInputsHostName)
         std::string error;
         ASSERT_TRUE(end_files.configure({}, (top / "a").string(), {}, log, process, error));
         end_files.set_transfer_address(area);
-        ASSERT_TRUE(end_files.resolve_command_line_file((top / "a" / c.host).string(), process,
-                                                        error));
+        ASSERT_TRUE(
+            end_files.resolve_command_line_file((top / "a" / c.host).string(), process, error));
         FileControlBlock input{};
         std::memcpy(&input, process.command_line_fcb.data(), 12);
         FileControlBlock output = input;
@@ -183,21 +183,37 @@ TEST_F(Aliases, HostileNamesNeverReachAHostFileOutsideTheDrive)
         std::uint8_t parse, open, create;  // create 0: made inside the drive
     };
     constexpr Case cases[] = {
-        {"../x", 0, 0xFF, 0xFF},        {"..\\x", 0, 0xFF, 0xFF},    {"../outside/x", 0, 0xFF, 0xFF},
-        {"/etc/passwd", 0, 0xFF, 0xFF}, {"a/b", 0, 0xFF, 0},          {"CON", 0, 0xFF, 0xFF},
-        {"NUL", 0, 0xFF, 0xFF},         {"PRN", 0, 0xFF, 0xFF},       {"aux.txt", 0, 0xFF, 0xFF},
-        {"com1", 0, 0xFF, 0xFF},        {"LPT3.DOC", 0, 0xFF, 0xFF},  {"*.txt", 1, 0xFF, 0xFF},
-        {"kee?.txt", 1, 0xFF, 0xFF},    {"*", 1, 0xFF, 0xFF},         {"", 0, 0xFF, 0xFF},
-        {"   ", 0, 0xFF, 0xFF},         {"abcdefghi", 0, 0xFF, 0},    {"a\x01" "b", 0, 0xFF, 0},
-        {"e:x", 0xFF, 0xFF, 0xFF},      {"sub", 0, 0xFF, 0xFF},       {"\x1B", 0, 0xFF, 0xFF},
+        {"../x", 0, 0xFF, 0xFF},
+        {"..\\x", 0, 0xFF, 0xFF},
+        {"../outside/x", 0, 0xFF, 0xFF},
+        {"/etc/passwd", 0, 0xFF, 0xFF},
+        {"a/b", 0, 0xFF, 0},
+        {"CON", 0, 0xFF, 0xFF},
+        {"NUL", 0, 0xFF, 0xFF},
+        {"PRN", 0, 0xFF, 0xFF},
+        {"aux.txt", 0, 0xFF, 0xFF},
+        {"com1", 0, 0xFF, 0xFF},
+        {"LPT3.DOC", 0, 0xFF, 0xFF},
+        {"*.txt", 1, 0xFF, 0xFF},
+        {"kee?.txt", 1, 0xFF, 0xFF},
+        {"*", 1, 0xFF, 0xFF},
+        {"", 0, 0xFF, 0xFF},
+        {"   ", 0, 0xFF, 0xFF},
+        {"abcdefghi", 0, 0xFF, 0},
+        {"a\x01"
+         "b",
+         0, 0xFF, 0},
+        {"e:x", 0xFF, 0xFF, 0xFF},
+        {"sub", 0, 0xFF, 0xFF},
+        {"\x1B", 0, 0xFF, 0xFF},
     };
     for (const Case& c : cases) {
         FileControlBlock block{};
         std::size_t consumed = 0;
-        EXPECT_EQ(files.parse_name({reinterpret_cast<const std::uint8_t*>(c.text.data()),
-                                    c.text.size()},
-                                   block, 0x01, consumed),
-                  c.parse)
+        EXPECT_EQ(
+            files.parse_name({reinterpret_cast<const std::uint8_t*>(c.text.data()), c.text.size()},
+                             block, 0x01, consumed),
+            c.parse)
             << c.text;
         const FileControlBlock parsed = block;
         EXPECT_EQ(files.open(block), c.open) << c.text;
@@ -207,7 +223,8 @@ TEST_F(Aliases, HostileNamesNeverReachAHostFileOutsideTheDrive)
             EXPECT_EQ(files.close(block), 0);
             EXPECT_EQ(files.remove(block), 0);
         }
-        EXPECT_EQ(names("."), (std::vector<std::string>{"a", "b", "log", "outside", "x"})) << c.text;
+        EXPECT_EQ(names("."), (std::vector<std::string>{"a", "b", "log", "outside", "x"}))
+            << c.text;
         EXPECT_EQ(names("a"), (std::vector<std::string>{"keep.txt", "sub"})) << c.text;
     }
     EXPECT_EQ(get("x"), "top secret");
@@ -221,9 +238,9 @@ TEST_F(Aliases, ControlBlocksFilledByHandWithPathsOrBadBytesAreRefused)
     put("x", "top secret");
     ASSERT_TRUE(configure());
     constexpr std::string_view raw_names[] = {
-        "../X    TXT", "..\\X       ", "/ETC/PAS   ", "A/B        ", ".          ", "..         ",
-        "A B     TXT", "\x01         ", "con        ", "\x82         ", "KEEP.TXT   ", "*          ",
-        "KEEP\0   TXT"sv,
+        "../X    TXT", "..\\X       ", "/ETC/PAS   ",    "A/B        ", ".          ",
+        "..         ", "A B     TXT",  "\x01         ",  "con        ", "\x82         ",
+        "KEEP.TXT   ", "*          ",  "KEEP\0   TXT"sv,
     };
     for (std::string_view raw : raw_names) {
         FileControlBlock block{};

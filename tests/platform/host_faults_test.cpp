@@ -10,8 +10,8 @@ using Faults = HostFilesTest;
 TEST(FaultSpecs, GoodSpecsAreTakenAndBadOnesExplained)
 {
     constexpr std::string_view good[] = {
-        "A:full=1000", "b:protect",    "C:notready@2*1", "D:dirfull*3",  "A:readerror=512@1",
-        "prn:offline", "PRN:paper*3",  "prn:timeout@5",  "A:NotReady*2@3", "a:full=0",
+        "A:full=1000", "b:protect",   "C:notready@2*1", "D:dirfull*3",    "A:readerror=512@1",
+        "prn:offline", "PRN:paper*3", "prn:timeout@5",  "A:NotReady*2@3", "a:full=0",
     };
     for (std::string_view spec : good) {
         FaultTable table;
@@ -19,10 +19,23 @@ TEST(FaultSpecs, GoodSpecsAreTakenAndBadOnesExplained)
         EXPECT_TRUE(table.add(spec, error)) << spec << ": " << error;
     }
     constexpr std::string_view bad[] = {
-        "",          "A",           "E:protect",     "A:full",        "A:protect=3",
-        "A:fast",    "A:full=x",    "A:notready@0",  "A:notready*0",  "A:notready@2@3",
-        "prn:jam",   "prn:paper=1", "A:readerror=",  "AB:protect",    "A:notready*1x",
-        "lpt1:paper", "A:full=5*2=3",
+        "",
+        "A",
+        "E:protect",
+        "A:full",
+        "A:protect=3",
+        "A:fast",
+        "A:full=x",
+        "A:notready@0",
+        "A:notready*0",
+        "A:notready@2@3",
+        "prn:jam",
+        "prn:paper=1",
+        "A:readerror=",
+        "AB:protect",
+        "A:notready*1x",
+        "lpt1:paper",
+        "A:full=5*2=3",
     };
     for (std::string_view spec : bad) {
         FaultTable table;
@@ -64,8 +77,7 @@ TEST_F(Faults, AFullDriveWritesExactlyTheWholeRecordsThatFit)
     constexpr Case cases[] = {
         {1000, 1, 1500, WriteResult::DiskFull, 512},  // one 512-byte unit left
         {1024, 100, 15, WriteResult::DiskFull, 10},   // two units hold ten records
-        {1024, 1, 1024, WriteResult::Ok, 1024},
-        {511, 1, 1, WriteResult::DiskFull, 0},
+        {1024, 1, 1024, WriteResult::Ok, 1024},      {511, 1, 1, WriteResult::DiskFull, 0},
         {2048, 512, 5, WriteResult::DiskFull, 4},
     };
     for (const Case& c : cases) {
@@ -156,9 +168,9 @@ TEST_F(Faults, AProtectedDriveReadsButRaisesWriteProtectedOnEveryChange)
     EXPECT_EQ(script.seen, (std::vector<CriticalError>(5, {0, 1, true})));
     EXPECT_EQ(names("b"), (std::vector<std::string>{"doc.txt"}));
     EXPECT_EQ(get("b/doc.txt"), "protected");
-    EXPECT_EQ(log_lines(), (std::vector<std::string>{"disk-error 0 B R", "disk-error 0 B P",
-                                                     "disk-error 0 B P", "disk-error 0 B P",
-                                                     "disk-error 0 B P"}));
+    EXPECT_EQ(log_lines(),
+              (std::vector<std::string>{"disk-error 0 B R", "disk-error 0 B P", "disk-error 0 B P",
+                                        "disk-error 0 B P", "disk-error 0 B P"}));
 }
 
 TEST_F(Faults, RetryRepeatsTheCallOnceTheFaultIsOver)
@@ -205,9 +217,15 @@ TEST_F(Faults, ANotReadyDriveFailsEveryCallOnIt)
     EXPECT_EQ(rename("b:f.txt", "b:g.txt"), 0xFF);
     EXPECT_EQ(files.close(block), 0xFF);
     EXPECT_EQ(files.close(block), 0xFF);  // the handle went with the failed close
-    EXPECT_EQ(script.seen, (std::vector<CriticalError>{{2, 1, false}, {2, 1, false}, {2, 1, true},
-                                                       {2, 1, false}, {2, 1, false}, {2, 1, true},
-                                                       {2, 1, true}, {2, 1, true}, {2, 1, true}}));
+    EXPECT_EQ(script.seen, (std::vector<CriticalError>{{2, 1, false},
+                                                       {2, 1, false},
+                                                       {2, 1, true},
+                                                       {2, 1, false},
+                                                       {2, 1, false},
+                                                       {2, 1, true},
+                                                       {2, 1, true},
+                                                       {2, 1, true},
+                                                       {2, 1, true}}));
     EXPECT_EQ(get("b/f.txt"), "f");
 }
 

@@ -86,9 +86,15 @@ TEST_F(Files, SearchFirstWritesTheDriveAndTheDirectoryEntry)
         std::string_view pattern, found;  // "" when nothing matches
     };
     constexpr Case cases[] = {
-        {"b:b?ta.*", "BETA    TXT"}, {"b:*.d?c", "ZETA    DOC"}, {"b:ZETA.DOC", "ZETA    DOC"},
-        {"b:????", ""}, {"b:*.", ""},  {"b:dir.txt", ""},
-        {"b:?eta", ""}, {"b:*.*", "ALPHA   TXT"},  {"b:zeta.do", ""},
+        {"b:b?ta.*", "BETA    TXT"},
+        {"b:*.d?c", "ZETA    DOC"},
+        {"b:ZETA.DOC", "ZETA    DOC"},
+        {"b:????", ""},
+        {"b:*.", ""},
+        {"b:dir.txt", ""},
+        {"b:?eta", ""},
+        {"b:*.*", "ALPHA   TXT"},
+        {"b:zeta.do", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(search(c.pattern), c.found) << c.pattern;
@@ -133,10 +139,10 @@ TEST_F(Files, BlockReadsAtOddSizesAndPositions)
         std::size_t data;  // bytes of the file in the area; zeros after up to the record end
     };
     constexpr Case cases[] = {
-        {1, 0, 512, ReadResult::Ok, 512, 512},        {1, 512, 512, ReadResult::EndNoData, 188, 188},
-        {1, 700, 512, ReadResult::EndNoData, 0, 0},   {100, 6, 3, ReadResult::EndNoData, 1, 100},
-        {128, 5, 2, ReadResult::EndPartial, 1, 60},  {9, 77, 2, ReadResult::EndPartial, 1, 7},
-        {3, 1, 5, ReadResult::Ok, 5, 15},             {300, 2, 1, ReadResult::EndPartial, 1, 100},
+        {1, 0, 512, ReadResult::Ok, 512, 512},      {1, 512, 512, ReadResult::EndNoData, 188, 188},
+        {1, 700, 512, ReadResult::EndNoData, 0, 0}, {100, 6, 3, ReadResult::EndNoData, 1, 100},
+        {128, 5, 2, ReadResult::EndPartial, 1, 60}, {9, 77, 2, ReadResult::EndPartial, 1, 7},
+        {3, 1, 5, ReadResult::Ok, 5, 15},           {300, 2, 1, ReadResult::EndPartial, 1, 100},
         {0, 0, 1, ReadResult::Ok, 1, 128},
     };
     for (const Case& c : cases) {
@@ -145,7 +151,8 @@ TEST_F(Files, BlockReadsAtOddSizesAndPositions)
         area.fill(0xEE);
         set_record(block, c.record_size, c.first);
         std::uint16_t count = c.count;
-        EXPECT_EQ(files.random_block_read(block, count), c.result) << c.record_size << "@" << c.first;
+        EXPECT_EQ(files.random_block_read(block, count), c.result)
+            << c.record_size << "@" << c.first;
         EXPECT_EQ(count, c.records) << c.record_size << "@" << c.first;
         EXPECT_EQ(random_record(block), c.first + c.records);
         const std::size_t record = c.record_size == 0 ? 128 : c.record_size;

@@ -31,13 +31,26 @@ TEST(ShortNames, HostNamesThatAreAlready83Names)
         std::string_view form;  // "" when the name needs an alias
     };
     constexpr Case cases[] = {
-        {"notes.txt", "NOTES   TXT"}, {"Notes.TxT", "NOTES   TXT"}, {"README", "README     "},
-        {"a", "A          "},         {"$$edit$$.ckp", "$$EDIT$$CKP"}, {"x~1.b", "X~1     B  "},
-        {"abcdefgh.ijk", "ABCDEFGHIJK"}, {"abcdefghi", ""},           {"a.bcde", ""},
-        {"a.b.c", ""},                {"name.", ""},                  {".profile", ""},
-        {"my notes.txt", ""},         {"a+b.txt", ""},                {"caf\xC3\xA9.txt", ""},
-        {"con", ""},                  {"Con.txt", ""},                {"lpt1.doc", ""},
-        {"com5", "COM5       "},      {"", ""},
+        {"notes.txt", "NOTES   TXT"},
+        {"Notes.TxT", "NOTES   TXT"},
+        {"README", "README     "},
+        {"a", "A          "},
+        {"$$edit$$.ckp", "$$EDIT$$CKP"},
+        {"x~1.b", "X~1     B  "},
+        {"abcdefgh.ijk", "ABCDEFGHIJK"},
+        {"abcdefghi", ""},
+        {"a.bcde", ""},
+        {"a.b.c", ""},
+        {"name.", ""},
+        {".profile", ""},
+        {"my notes.txt", ""},
+        {"a+b.txt", ""},
+        {"caf\xC3\xA9.txt", ""},
+        {"con", ""},
+        {"Con.txt", ""},
+        {"lpt1.doc", ""},
+        {"com5", "COM5       "},
+        {"", ""},
     };
     for (const Case& c : cases) {
         ShortName form{};
@@ -63,12 +76,12 @@ TEST(ShortNames, ControlBlockNamesAreChecked)
         NameCheck check;
     };
     constexpr Case cases[] = {
-        {"NOTES   TXT", NameCheck::Single},  {"A          ", NameCheck::Single},
-        {"????????TXT", NameCheck::Pattern}, {"A?C        ", NameCheck::Pattern},
-        {"           ", NameCheck::Invalid}, {"   X    TXT", NameCheck::Invalid},
-        {"A B     TXT", NameCheck::Invalid}, {"NOTES   T X", NameCheck::Invalid},
-        {"../X    TXT", NameCheck::Invalid}, {"A/B        ", NameCheck::Invalid},
-        {"A\\B        ", NameCheck::Invalid}, {"A*         ", NameCheck::Invalid},
+        {"NOTES   TXT", NameCheck::Single},     {"A          ", NameCheck::Single},
+        {"????????TXT", NameCheck::Pattern},    {"A?C        ", NameCheck::Pattern},
+        {"           ", NameCheck::Invalid},    {"   X    TXT", NameCheck::Invalid},
+        {"A B     TXT", NameCheck::Invalid},    {"NOTES   T X", NameCheck::Invalid},
+        {"../X    TXT", NameCheck::Invalid},    {"A/B        ", NameCheck::Invalid},
+        {"A\\B        ", NameCheck::Invalid},   {"A*         ", NameCheck::Invalid},
         {"A\x01         ", NameCheck::Invalid}, {"\x82         ", NameCheck::Invalid},
         {"A.B        ", NameCheck::Invalid},
     };
@@ -90,9 +103,9 @@ std::vector<std::string> forms_of(const std::vector<ListedName>& listed)
 TEST(ShortNames, AliasesFollowTheSortedHostNames)
 {
     NameMemory memory;
-    const std::vector<std::string> hosts = {"My Notes.txt", "NOTES.TXT", "notes.txt",
+    const std::vector<std::string> hosts = {"My Notes.txt",   "NOTES.TXT",      "notes.txt",
                                             "My Notes 2.txt", "archive.tar.gz", ".profile",
-                                            "con.txt", "mynote~1.txt", "x+y"};
+                                            "con.txt",        "mynote~1.txt",   "x+y"};
     EXPECT_EQ(forms_of(assign_short_names(hosts, memory)),
               (std::vector<std::string>{
                   ".profile=PROFIL~1   ", "My Notes 2.txt=MYNOTE~2TXT", "My Notes.txt=MYNOTE~3TXT",
@@ -101,7 +114,8 @@ TEST(ShortNames, AliasesFollowTheSortedHostNames)
     // A fresh memory gives the same forms for the same names in another order.
     NameMemory fresh;
     std::vector<std::string> reversed(hosts.rbegin(), hosts.rend());
-    EXPECT_EQ(forms_of(assign_short_names(reversed, fresh)), forms_of(assign_short_names(hosts, memory)));
+    EXPECT_EQ(forms_of(assign_short_names(reversed, fresh)),
+              forms_of(assign_short_names(hosts, memory)));
 }
 
 TEST(ShortNames, AFileKeepsItsAliasWhileOthersComeAndGo)
@@ -115,8 +129,9 @@ TEST(ShortNames, AFileKeepsItsAliasWhileOthersComeAndGo)
     EXPECT_EQ(*memory.vacated_host(short_name("REPORT~1TXT")), "Report one.txt");
     EXPECT_EQ(memory.vacated_host(short_name("REPORT~2TXT")), nullptr);  // still there
     // It comes back under its own alias.
-    EXPECT_EQ(forms_of(assign_short_names({"Report one.txt", "Report two.txt"}, memory)),
-              (std::vector<std::string>{"Report one.txt=REPORT~1TXT", "Report two.txt=REPORT~2TXT"}));
+    EXPECT_EQ(
+        forms_of(assign_short_names({"Report one.txt", "Report two.txt"}, memory)),
+        (std::vector<std::string>{"Report one.txt=REPORT~1TXT", "Report two.txt=REPORT~2TXT"}));
 }
 
 TEST(ShortNames, GoneNamesAreForgottenOldestFirst)
@@ -159,7 +174,9 @@ TEST(ParseName, DosRulesForNamesDrivesAndWildCards)
         {"..\\x", 1, 0, 0, "           ", 1},
         {"a\\b", 1, 0, 0, "A          ", 1},
         {"/etc/passwd", 1, 0, 0, "           ", 0},
-        {"a\x01" "b", 1, 0, 0, "A          ", 1},
+        {"a\x01"
+         "b",
+         1, 0, 0, "A          ", 1},
         {"ab\x7F", 1, 0, 0, "AB         ", 2},
         {"", 1, 0, 0, "           ", 0},
         {"a:", 1, 0, 1, "           ", 2},
@@ -169,9 +186,9 @@ TEST(ParseName, DosRulesForNamesDrivesAndWildCards)
         FileControlBlock fcb{};
         fcb.record_size = {1, 0};
         std::size_t consumed = 99;
-        const std::uint8_t result = parse_fcb_name(
-            {reinterpret_cast<const std::uint8_t*>(c.text.data()), c.text.size()}, fcb, c.control,
-            consumed, 4);
+        const std::uint8_t result =
+            parse_fcb_name({reinterpret_cast<const std::uint8_t*>(c.text.data()), c.text.size()},
+                           fcb, c.control, consumed, 4);
         EXPECT_EQ(result, c.result) << c.text;
         EXPECT_EQ(fcb.drive, c.drive) << c.text;
         EXPECT_EQ(text_of(short_name_of(fcb)), c.name.substr(0, 11)) << c.text;
@@ -189,9 +206,9 @@ TEST(ParseName, ControlBitsKeepWhatTheTextDoesNotGive)
         std::string_view name;
     };
     constexpr Case cases[] = {
-        {"new", 0x0E, 3, "NEW     EXT"},   {".c", 0x0E, 3, "OLD     C  "},
-        {"b:", 0x0E, 2, "OLD     EXT"},    {"new", 0x00, 0, "NEW        "},
-        {"new", 0x08, 0, "NEW     EXT"},   {"", 0x06, 3, "OLD        "},
+        {"new", 0x0E, 3, "NEW     EXT"}, {".c", 0x0E, 3, "OLD     C  "},
+        {"b:", 0x0E, 2, "OLD     EXT"},  {"new", 0x00, 0, "NEW        "},
+        {"new", 0x08, 0, "NEW     EXT"}, {"", 0x06, 3, "OLD        "},
     };
     for (const Case& c : cases) {
         FileControlBlock fcb{};

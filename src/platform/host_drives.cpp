@@ -1,0 +1,259 @@
+// The drives of the host file services: mapping them onto directories,
+// the command-line file, the checks on a block's drive and name, listing
+// a directory under short names, and opening an entry for writing without
+// following a link out of the directory.
+#include "platform/host_files.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/host_fcb.hpp"
+
+namespace veltrane {
+
+namespace {
+
+// The real path of a directory; "" with errno set when there is none.
+std::string real_directory(const std::string& path)
+{
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return {};
+    std::string out(real);
+    std::free(real);
+    struct stat info {};
+    if (::stat(out.c_str(), &info) != 0)
+        return {};
+    if (!S_ISDIR(info.st_mode)) {
+        errno = ENOTDIR;
+        return {};
+    }
+    return out;
+}
+
+bool inside(const std::string& path, const std::string& root)
+{
+    const std::string prefix = root.back() == '/' ? root : root + "/";
+    return path.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The real directory and the name of a file as given on the command line.
+bool split_file_path(const std::string& path, std::string& real, std::string& base,
+                     std::string& error)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "."
+                            : slash == 0               ? "/"
+                                                       : path.substr(0, slash);
+    base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (base.empty() || base == "." || base == "..") {
+        error = path + " is not a file name";
+        return false;
+    }
+    real = real_directory(dir);
+    if (real.empty()) {
+        error = "cannot reach the directory of " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    if (::stat((real + "/" + base).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        error = path + " is a directory";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool HostFileSystem::configure(const std::array<std::string, 4>& drive_dirs,
+                               const std::string& start_dir,
+                               const std::vector<std::string>& fault_specs, EventLog& event_log,
+                               ProcessServices& process_services, std::string& error)
+{
+    log = &event_log;
+    process = &process_services;
+    for (std::size_t i = 0; i < drive_count; ++i) {
+        const std::string& dir = i == 0 && drive_dirs[0].empty() ? start_dir : drive_dirs[i];
+        if (dir.empty())
+            continue;
+        drives[i].root = real_directory(dir);
+        if (drives[i].root.empty()) {
+            error = std::string("drive ") + char('A' + i) + ": cannot use " + dir + ": " +
+                    std::strerror(errno);
+            return false;
+        }
+    }
+    for (const std::string& spec : fault_specs)
+        if (!faults.add(spec, error))
+            return false;
+    return true;
+}
+
+bool HostFileSystem::resolve_command_line_file(const std::string& path,
+                                               ProcessServices& process_services,
+                                               std::string& error)
+{
+    std::string real;
+    std::string base;
+    if (!split_file_path(path, real, base, error))
+        return false;
+    const std::uint8_t drive = drive_for_directory(real);
+    if (drive == drive_count) {
+        error = "no free drive for the directory of " + path + " (A: to D: are all mapped)";
+        return false;
+    }
+    ShortName form{};
+    if (!short_name_on(drive, base, form)) {
+        error = "cannot read the directory of " + path;
+        return false;
+    }
+    // The block as DOS parses the name: no drive when it is the default one.
+    std::string text = drive == default_drive ? "" : std::string{char('A' + drive), ':'};
+    text += display_name(form);
+    FileControlBlock fcb{};
+    std::size_t consumed = 0;
+    parse_fcb_name(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), fcb,
+                   0x01, consumed, drive_count);
+    std::memcpy(process_services.command_line_fcb.data(), &fcb, sizeof fcb);
+    process_services.command_line_name.fill(0);
+    path.copy(process_services.command_line_name.data(),
+              process_services.command_line_name.size() - 1);
+    return true;
+}
+
+std::uint8_t HostFileSystem::drive_for_directory(const std::string& real)
+{
+    if (drives[default_drive].root == real)
+        return default_drive;
+    for (std::uint8_t drive = 0; drive < drive_count; ++drive)
+        if (drives[drive].root == real)
+            return drive;
+    for (std::uint8_t drive = 1; drive < drive_count; ++drive)
+        if (drives[drive].root.empty()) {
+            drives[drive].root = real;
+            return drive;
+        }
+    return drive_count;
+}
+
+bool HostFileSystem::short_name_on(std::uint8_t drive, const std::string& host, ShortName& form)
+{
+    HostError host_error;
+    const ScopedFd root(open_root(drive, false, host_error));
+    std::vector<ListedName> listed;
+    if (root.fd < 0 || !list_drive(root.fd, drive, listed, host_error, host))
+        return false;
+    const auto entry = std::find_if(listed.begin(), listed.end(),
+                                    [&](const ListedName& e) { return e.host == host; });
+    if (entry == listed.end())
+        return false;  // no alias number was left
+    form = entry->form;
+    return true;
+}
+
+bool HostFileSystem::drive_of(std::uint8_t drive_byte, std::uint8_t& drive) const
+{
+    if (drive_byte > drive_count)
+        return false;
+    drive = drive_byte == 0 ? default_drive : std::uint8_t(drive_byte - 1);
+    return true;
+}
+
+bool HostFileSystem::single_target(const FileControlBlock& fcb, std::uint8_t& drive,
+                                   ShortName& name) const
+{
+    name = short_name_of(fcb);
+    return drive_of(fcb.drive, drive) && check_short_name(name) == NameCheck::Single &&
+           !is_device_name(name);
+}
+
+bool HostFileSystem::ready(std::uint8_t drive, bool writing, HostError& error)
+{
+    if (drives[drive].root.empty() || faults.fails(drive, DriveFaultKind::NotReady)) {
+        error.raise(0x02, writing);
+        return false;
+    }
+    return true;
+}
+
+int HostFileSystem::open_root(std::uint8_t drive, bool writing, HostError& error)
+{
+    const int fd = ::open(drives[drive].root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        error.raise(errno == EIO ? (writing ? 0x0A : 0x0B) : 0x02, writing);
+    return fd;
+}
+
+bool HostFileSystem::list_drive(int root, std::uint8_t drive, std::vector<ListedName>& listed,
+                                HostError& error, const std::string& extra)
+{
+    const int copy = ::dup(root);  // the directory stream takes this one
+    DIR* dir = copy < 0 ? nullptr : ::fdopendir(copy);
+    if (!dir) {
+        if (copy >= 0)
+            ::close(copy);
+        error.raise(0x0B, false);
+        return false;
+    }
+    ::rewinddir(dir);
+    std::vector<std::string> hosts;
+    int read_error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            read_error = errno;
+            break;
+        }
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat info {};
+        if (entry->d_type != DT_REG &&
+            ((entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) ||
+             ::fstatat(root, entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode)))
+            continue;
+        hosts.emplace_back(name);
+    }
+    ::closedir(dir);
+    if (read_error != 0) {
+        error.raise(0x0B, false);
+        return false;
+    }
+    if (!extra.empty() && std::find(hosts.begin(), hosts.end(), extra) == hosts.end())
+        hosts.push_back(extra);
+    listed = assign_short_names(std::move(hosts), drives[drive].names);
+    return true;
+}
+
+std::string HostFileSystem::new_host_name(std::uint8_t drive, const ShortName& form) const
+{
+    const std::string* gone = drives[drive].names.vacated_host(form);
+    return gone ? *gone : host_name_for(form);
+}
+
+int HostFileSystem::open_writable(int root, std::uint8_t drive, const std::string& host, int flags)
+{
+    struct stat info {};
+    if (::fstatat(root, host.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) {
+        char* real = ::realpath((drives[drive].root + "/" + host).c_str(), nullptr);
+        if (!real)
+            return -1;
+        const std::string target(real);
+        std::free(real);
+        if (!inside(target, drives[drive].root)) {
+            errno = EACCES;
+            return -1;
+        }
+        return ::open(target.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
+    }
+    return ::openat(root, host.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
+}
+
+} // namespace veltrane
