@@ -5,6 +5,13 @@
 // outside the mapped directories; host errors become DOS return codes or
 // critical errors; faults can be injected for tests. Both hosts use this
 // one implementation.
+//
+// A critical error asks the handler of the critical-error vector (none
+// installed counts as Pass) and is logged. Retry repeats the whole call;
+// Pass fails it with its own failure code and never looks like success:
+// 0xFF, a read ends with EndNoData and no record, a write with DiskFull and
+// no record. Wild cards are refused wherever one file is meant, delete and
+// rename included.
 #include <array>
 #include <string>
 #include <vector>
