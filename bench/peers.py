@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""Side-by-side figures for Veltrane and its peers at a terminal.
+
+For each editor found (veltrane, vim, nano) on the same file, in a pseudo
+terminal of 80 x 25 with TERM=xterm-256color:
+  - first screen: milliseconds from the start until the file's text is drawn
+  - bytes sent to the terminal for one cursor move down and for one typed
+    character, once the screen has settled
+  - maximum resident memory in MB
+and `cp` of the same file for a time baseline. Prints figures and ratios.
+"""
+import fcntl, os, pty, resource, select, shutil, struct, subprocess, sys, tempfile, termios, time
+
+def settle(fd, quiet=0.15, limit=3.0):
+    """Reads until the output has been quiet for `quiet` seconds."""
+    data = b""
+    end = time.monotonic() + limit
+    while time.monotonic() < end:
+        ready, _, _ = select.select([fd], [], [], quiet)
+        if not ready:
+            break
+        try:
+            chunk = os.read(fd, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        data += chunk
+    return data
+
+def run(argv, marker, keys_after):
+    pid, fd = pty.fork()
+    if pid == 0:
+        env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        os.execvpe(argv[0], argv, env)
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    start = time.monotonic()
+    seen = b""
+    first = None
+    while time.monotonic() - start < 10:
+        ready, _, _ = select.select([fd], [], [], 0.5)
+        if ready:
+            try:
+                seen += os.read(fd, 65536)
+            except OSError:
+                break
+            if marker in seen:
+                first = (time.monotonic() - start) * 1000
+                break
+    settle(fd)
+    sizes = []
+    for key in keys_after:
+        os.write(fd, key)
+        sizes.append(len(settle(fd)))
+    os.kill(pid, 9)
+    os.waitpid(pid, 0)
+    os.close(fd)
+    return first, sizes
+
+def peak_rss_mb(argv, keys):
+    """Runs once more under /usr/bin/time-like accounting: the child's peak RSS."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+    run(argv, b"", keys)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+    return max(after, before) / 1024.0
+
+def main():
+    veltrane = sys.argv[1] if len(sys.argv) > 1 else "build/veltrane"
+    work = tempfile.mkdtemp()
+    path = os.path.join(work, "sample.txt")
+    with open(path, "w") as f:
+        for i in range(20000):
+            f.write("Line %05d of the sample text, some words to fill it out a bit.\n" % i)
+    marker = b"Line 00001"
+    editors = [("veltrane", [veltrane, "--no-logo", path])]
+    if shutil.which("vim"):
+        editors.append(("vim", ["vim", "-u", "NONE", "-N", "-n", path]))
+    if shutil.which("nano"):
+        editors.append(("nano", ["nano", "--ignorercfiles", path]))
+    t = time.monotonic()
+    shutil.copy(path, path + ".copy")
+    cp_ms = (time.monotonic() - t) * 1000
+    down, typed = b"\x1b[B", b"x"
+    results = {}
+    for name, argv in editors:
+        firsts = []
+        sizes = None
+        for _ in range(5):
+            first, sizes = run(argv, marker, [down, typed])
+            if first is not None:
+                firsts.append(first)
+        firsts.sort()
+        first = firsts[len(firsts) // 2] if firsts else float("nan")
+        results[name] = (first, sizes, peak_rss_mb(argv, [down]))
+    print("file: %d bytes, 20000 lines; cp of it: %.2f ms" % (os.path.getsize(path), cp_ms))
+    print("%-9s %14s %16s %14s %10s" % ("editor", "first screen", "bytes/cursor move", "bytes/typed key", "peak MB"))
+    for name, (first, sizes, mb) in results.items():
+        print("%-9s %11.1f ms %16d %14d %10.1f" % (name, first, sizes[0], sizes[1], mb))
+    base = results["veltrane"]
+    for name, (first, sizes, mb) in results.items():
+        if name == "veltrane":
+            continue
+        print("veltrane / %s: first screen %.2f, cursor move bytes %.2f, typed key bytes %.2f, memory %.2f"
+              % (name, base[0] / first, base[1][0] / max(sizes[0], 1), base[1][1] / max(sizes[1], 1), base[2] / mb))
+    shutil.rmtree(work)
+
+if __name__ == "__main__":
+    main()
