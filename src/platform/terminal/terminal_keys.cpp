@@ -1,0 +1,297 @@
+// Key decoding. Curses matches the terminal's key strings from terminfo
+// (the extended ones such as kLFT5 and kf25 included) and gives key codes;
+// the table below names the PC key for each capability, and the codes are
+// found once at start with key_defined(). Characters come as wide
+// characters from the UTF-8 input.
+#include "platform/terminal/terminal_keys.hpp"
+
+#include <array>
+#include <charconv>
+#include <string>
+
+#include <curses.h>
+
+#include "platform/cp437.hpp"
+#include "platform/pc_keys.hpp"
+
+namespace veltrane {
+
+namespace {
+
+struct CapabilityRow {
+    std::string_view capability;
+    std::string_view pc_key;  // a name of bios_key_named
+};
+
+// Shifted navigation keys give the plain key's pair, as on a PC.
+constexpr std::array<CapabilityRow, 39> capability_rows{{
+    {"kcuu1", "Up"},       {"kcud1", "Down"},     {"kcub1", "Left"},    {"kcuf1", "Right"},
+    {"khome", "Home"},     {"kend", "End"},       {"kpp", "PgUp"},      {"knp", "PgDn"},
+    {"kich1", "Ins"},      {"kdch1", "Del"},      {"kcbt", "S-Tab"},    {"kbs", "BS"},
+    {"kent", "Enter"},     {"ka1", "Home"},       {"ka3", "PgUp"},      {"kc1", "End"},
+    {"kc3", "PgDn"},       {"kLFT5", "C-Left"},   {"kRIT5", "C-Right"}, {"kHOM5", "C-Home"},
+    {"kEND5", "C-End"},    {"kPRV5", "C-PgUp"},   {"kNXT5", "C-PgDn"},  {"kUP", "Up"},
+    {"kri", "Up"},         {"kDN", "Down"},       {"kind", "Down"},     {"kLFT", "Left"},
+    {"kRIT", "Right"},     {"kHOM", "Home"},      {"kEND", "End"},      {"kPRV", "PgUp"},
+    {"kNXT", "PgDn"},      {"kIC", "Ins"},        {"kDC", "Del"},       {"kbeg", ""},
+    {"kb2", ""},           {"kUP5", ""},          {"kDN5", ""},
+}};
+// kbeg, kb2 (the keypad's 5) and Ctrl+Up/Down exist on a PC, but give
+// codes no program of its time reads: they are known, and dropped.
+
+constexpr int function_key_capabilities = 63;
+
+// kfN as the PC function key it is: xterm numbers 12 keys per modifier
+// (13 Shift, 25 Ctrl, 49 Alt); the Linux console sends Shift+F1 and
+// Shift+F2 as F11 and F12 and numbers Shift+F3 to Shift+F10 kf13 to kf20.
+std::optional<TerminalKey> function_key(int number, bool linux_console)
+{
+    auto pc_function_key = [](const char* prefix, int n) {
+        return TerminalKey{*bios_key_named(std::string(prefix) + "F" + std::to_string(n)), 0};
+    };
+    if (number >= 1 && number <= 10)
+        return pc_function_key("", number);
+    if (number == 11)
+        return TerminalKey{{}, shift_bit::num_lock};
+    if (number == 12)
+        return TerminalKey{{}, shift_bit::scroll_lock};
+    if (linux_console)
+        return number >= 13 && number <= 20 ? std::optional(pc_function_key("S-", number - 10))
+                                             : std::nullopt;
+    if (number >= 13 && number <= 22)
+        return pc_function_key("S-", number - 12);
+    if (number >= 25 && number <= 34)
+        return pc_function_key("C-", number - 24);
+    if (number >= 49 && number <= 58)
+        return pc_function_key("A-", number - 48);
+    return std::nullopt;
+}
+
+// Alt with a plain function key (a terminal that sends Esc before it).
+BiosKey with_alt(BiosKey key)
+{
+    const std::uint8_t f1 = bios_key_named("F1")->scan;
+    const std::uint8_t alt_f1 = bios_key_named("A-F1")->scan;
+    if (key.character == 0 && key.scan >= f1 && key.scan < f1 + 10)
+        return {0, std::uint8_t(alt_f1 + key.scan - f1)};
+    return key;
+}
+
+BiosKey named(std::string_view name)
+{
+    return *bios_key_named(name);
+}
+
+} // namespace
+
+std::optional<TerminalKey> key_for_capability(std::string_view capability, bool linux_console)
+{
+    if (capability.size() > 2 && capability.substr(0, 2) == "kf") {
+        int number = 0;
+        const char* first = capability.data() + 2;
+        const char* last = capability.data() + capability.size();
+        const auto [end, failure] = std::from_chars(first, last, number);
+        if (failure != std::errc{} || end != last)
+            return std::nullopt;
+        return function_key(number, linux_console);
+    }
+    for (const CapabilityRow& row : capability_rows)
+        if (row.capability == capability)
+            return row.pc_key.empty() ? TerminalKey{} : TerminalKey{named(row.pc_key), 0};
+    return std::nullopt;
+}
+
+std::vector<std::string_view> known_key_capabilities()
+{
+    static const std::vector<std::string> function_names = [] {
+        std::vector<std::string> names;
+        for (int n = 1; n <= function_key_capabilities; ++n)
+            names.push_back("kf" + std::to_string(n));
+        return names;
+    }();
+    std::vector<std::string_view> names(function_names.begin(), function_names.end());
+    for (const CapabilityRow& row : capability_rows)
+        names.push_back(row.capability);
+    return names;
+}
+
+std::optional<BiosKey> key_for_typed_character(char32_t c)
+{
+    switch (c) {
+    case 0x08: case 0x7F: return named("BS");
+    case 0x09: return named("Tab");
+    case 0x0D: return named("Enter");
+    case 0x1B: return named("Esc");
+    case 0x00: return BiosKey{0x00, 0x03};  // Ctrl+2
+    case 0x1C: return BiosKey{0x1C, 0x2B};  // Ctrl+Backslash
+    case 0x1D: return BiosKey{0x1D, 0x1B};  // Ctrl+]
+    case 0x1E: return BiosKey{0x1E, 0x07};  // Ctrl+6
+    case 0x1F: return BiosKey{0x1F, 0x0C};  // Ctrl+-
+    default: break;
+    }
+    if (c < 0x20)  // Ctrl+J and the other Ctrl+letters
+        return BiosKey{std::uint8_t(c), letter_scan_code(std::uint8_t('a' + c - 1))};
+    if (c < 0x7F)
+        return bios_key_for_character(std::uint8_t(c));
+    for (unsigned byte = 1; byte < cp437_glyphs.size(); ++byte)
+        if (cp437_glyphs[byte] == c && (byte < 0x20 || byte >= 0x7F))
+            return BiosKey{std::uint8_t(byte), bios_key_for_character(std::uint8_t(byte)).scan};
+    return std::nullopt;
+}
+
+namespace {
+
+WINDOW* input_window = nullptr;  // a pad: reading from it never refreshes the screen
+
+// One input from curses within timeout_ms (0: only what is there already).
+int read_input(wint_t& value, int timeout_ms)
+{
+    wtimeout(input_window, timeout_ms);
+    return wget_wch(input_window, &value);
+}
+
+constexpr int escape_delay_ms = 25;
+
+} // namespace
+
+void TerminalKeyboard::start()
+{
+    input_window = newpad(1, 1);
+    keypad(input_window, TRUE);
+    for (std::string_view capability : known_key_capabilities()) {
+        const std::string name(capability);
+        const char* text = tigetstr(name.c_str());
+        if (text == nullptr || text == reinterpret_cast<char*>(-1))
+            continue;
+        const int code = key_defined(text);
+        const auto key = key_for_capability(capability, session.linux_console);
+        if (code > 0 && key)
+            code_keys.push_back({code, *key});
+    }
+}
+
+bool TerminalKeyboard::key_waiting(BiosKey& key)
+{
+    take_typed_key();
+    if (!waiting)
+        return false;
+    key = *waiting;
+    return true;
+}
+
+BiosKey TerminalKeyboard::read_key()
+{
+    while (!waiting)
+        wait_for_input(shift_state);
+    const BiosKey key = *waiting;
+    waiting.reset();
+    return key;
+}
+
+void TerminalKeyboard::wait_for_input(std::uint8_t known_shift)
+{
+    for (;;) {
+        take_typed_key();
+        if (waiting || shift_state != known_shift)
+            return;
+        video.present();
+        wait_for_terminal_input();
+    }
+}
+
+// Decodes typed input until a key waits, a lock changed or nothing is left:
+// one key at a time, so a lock toggles only when the keys before it are read.
+void TerminalKeyboard::take_typed_key()
+{
+    while (!waiting) {
+        const Step step = decode_one();
+        if (step == Step::NoInput || step == Step::ShiftChanged)
+            return;
+    }
+}
+
+TerminalKeyboard::Step TerminalKeyboard::decode_one()
+{
+    wint_t value = 0;
+    const int got = read_input(value, 0);
+    if (got == ERR)
+        return Step::NoInput;
+    if (got == KEY_CODE_YES)
+        return take_code(int(value), false);
+    if (value == 0x1B)
+        return take_escape();
+    if (auto key = key_for_typed_character(char32_t(value)))
+        return accept(*key);
+    return drop();
+}
+
+TerminalKeyboard::Step TerminalKeyboard::take_code(int code, bool alt)
+{
+    if (code == KEY_RESIZE) {
+        video.resized();
+        return Step::Ignored;
+    }
+    for (const CodeKey& row : code_keys) {
+        if (row.code != code)
+            continue;
+        if (row.key.lock_bit != 0) {
+            shift_state ^= row.key.lock_bit;
+            return Step::ShiftChanged;
+        }
+        if (row.key.key == BiosKey{})
+            return drop();
+        return accept(alt ? with_alt(row.key.key) : row.key.key);
+    }
+    return drop();
+}
+
+// Esc alone is Esc; Esc with a letter or digit right behind it (within the
+// escape delay curses already waited) is Alt with that key. What looks like
+// a control sequence the terminal description lacks is read whole and
+// dropped, so that no part of it arrives as typed text.
+TerminalKeyboard::Step TerminalKeyboard::take_escape()
+{
+    wint_t next = 0;
+    const int got = read_input(next, 0);
+    if (got == ERR)
+        return accept(named("Esc"));
+    if (got == KEY_CODE_YES)
+        return take_code(int(next), true);
+    if (next < 0x80 && std::isalnum(int(next)))
+        return accept(*bios_key_named(std::string("A-") + char(std::tolower(int(next)))));
+    if (next == 0x1B) {
+        unget_wch(next);
+        return accept(named("Esc"));
+    }
+    if (next == '[')
+        skip_control_sequence();
+    else if (next == 'O')
+        read_input(next, escape_delay_ms);
+    return drop();
+}
+
+void TerminalKeyboard::skip_control_sequence()
+{
+    for (int count = 0; count < 32; ++count) {
+        wint_t next = 0;
+        if (read_input(next, escape_delay_ms) != OK || (next >= 0x40 && next <= 0x7E))
+            return;
+    }
+}
+
+TerminalKeyboard::Step TerminalKeyboard::accept(BiosKey key)
+{
+    if (video.too_small())
+        return drop();  // nobody could see what the key does
+    waiting = key;
+    note_key_arrived(key);
+    return Step::KeyWaits;
+}
+
+TerminalKeyboard::Step TerminalKeyboard::drop()
+{
+    ring_terminal_bell(session);
+    return Step::Ignored;
+}
+
+} // namespace veltrane

@@ -1,0 +1,72 @@
+#pragma once
+// The keyboard device at a terminal: keys decoded by ncursesw from the
+// terminal's terminfo description (no escape sequences of our own) and
+// turned into the BIOS pairs a PC keyboard gives. F11 and F12, which no PC
+// program sees here, toggle Num Lock and Scroll Lock. Waiting blocks in
+// ppoll(2); the screen is presented before every wait.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/keyboard.hpp"
+#include "platform/terminal/terminal_screen.hpp"
+#include "platform/terminal/terminal_session.hpp"
+
+namespace veltrane {
+
+// What a terminal key stands for: a PC key, or a lock it toggles.
+struct TerminalKey {
+    BiosKey key{};
+    std::uint8_t lock_bit = 0;  // a shift-state bit to toggle instead of a key
+};
+
+// The PC key of a terminfo key capability ("kf13", "kLFT5", "khome"), or
+// none. kf13 and up follow the xterm numbering (12 per modifier); the Linux
+// console numbers its shifted keys from Shift+F3 on.
+std::optional<TerminalKey> key_for_capability(std::string_view capability, bool linux_console);
+
+// Every capability key_for_capability knows, for building the code table.
+std::vector<std::string_view> known_key_capabilities();
+
+// The PC key a typed character gives: control characters as Ctrl with the
+// letter (Backspace for ^H and ^?), ASCII with its key's scan code, other
+// characters of the PC character set as their byte with scan code 0. None
+// for a character the PC cannot type.
+std::optional<BiosKey> key_for_typed_character(char32_t character);
+
+class TerminalKeyboard final : public KeyboardDevice {
+public:
+    TerminalKeyboard(TerminalSession& terminal, TerminalVideo& screen)
+        : session(terminal), video(screen)
+    {
+    }
+    // Builds the table of key codes from the terminal's description.
+    void start();
+
+    bool key_waiting(BiosKey& key) override;
+    BiosKey read_key() override;
+    void wait_for_input(std::uint8_t known_shift) override;
+
+private:
+    enum class Step : std::uint8_t { NoInput, KeyWaits, ShiftChanged, Ignored };
+    struct CodeKey {
+        int code;  // the curses key code
+        TerminalKey key;
+    };
+
+    void take_typed_key();
+    Step decode_one();
+    Step take_code(int code, bool with_alt);
+    Step take_escape();
+    Step accept(BiosKey key);
+    Step drop();
+    void skip_control_sequence();
+
+    TerminalSession& session;
+    TerminalVideo& video;
+    std::vector<CodeKey> code_keys;
+    std::optional<BiosKey> waiting;  // the one key in the buffer
+};
+
+} // namespace veltrane

@@ -1,0 +1,201 @@
+// Drawing the cells with curses. Every cell is copied into curses' screen
+// only when it differs from what was drawn, then wnoutrefresh/doupdate let
+// curses send the difference to the terminal.
+#include "platform/terminal/terminal_screen.hpp"
+
+#include <array>
+#include <cstdio>
+
+#include <curses.h>
+
+#include "platform/cp437.hpp"
+
+namespace veltrane {
+
+namespace {
+
+// PC colour numbers (blue 1, green 2, cyan 3, red 4, ...) as curses numbers.
+constexpr std::array<std::uint8_t, 8> curses_colour = {0, 4, 2, 6, 1, 5, 3, 7};
+// How light each PC colour looks, for drawing colours without colour.
+constexpr std::array<std::uint8_t, 8> lightness = {0, 1, 4, 5, 2, 3, 6, 7};
+
+CellStyle colour_style(std::uint8_t attribute, ColourDepth depth)
+{
+    CellStyle style;
+    style.coloured = true;
+    const bool bright = attribute & 0x08;
+    style.foreground = curses_colour[attribute & 0x07];
+    if (bright && depth == ColourDepth::Sixteen)
+        style.foreground = std::uint8_t(style.foreground + 8);
+    style.bold = bright && depth == ColourDepth::Eight;
+    style.background = curses_colour[(attribute >> 4) & 0x07];
+    style.blink = attribute & 0x80;
+    return style;
+}
+
+// The monochrome adapter's rules: foreground 1 on black underlines, a
+// background lighter than the foreground is reverse video, black on black
+// hides the character; colour attributes follow the same lightness rule.
+CellStyle monochrome_style(std::uint8_t attribute)
+{
+    CellStyle style;
+    const unsigned foreground = attribute & 0x07;
+    const unsigned background = (attribute >> 4) & 0x07;
+    style.bold = attribute & 0x08;
+    style.blink = attribute & 0x80;
+    if (foreground == 0 && background == 0)
+        style.blank = true;
+    else if (lightness[background] > lightness[foreground])
+        style.reverse = true;
+    else if (foreground == 1 && background == 0)
+        style.underline = true;
+    return style;
+}
+
+} // namespace
+
+CellStyle cell_style(std::uint8_t attribute, std::uint8_t bios_mode, ColourDepth depth)
+{
+    if (bios_mode == 2 || bios_mode == 7 || depth == ColourDepth::None)
+        return monochrome_style(attribute);
+    return colour_style(attribute, depth);
+}
+
+short colour_pair_number(std::uint8_t foreground, std::uint8_t background, ColourDepth depth)
+{
+    if (depth == ColourDepth::Sixteen)
+        return short(1 + foreground + 16 * background);
+    // 64 combinations in pairs 1..63 and pair 0: grey on black is curses'
+    // pair 0, so black on black takes its number 7.
+    const int index = background * 8 + (foreground & 0x07);
+    return short(index == 7 ? 0 : index == 0 ? 7 : index);
+}
+
+CursorStyle cursor_style_of(std::uint16_t shape, std::uint8_t bios_mode)
+{
+    const unsigned start = (shape >> 8) & 0x1F;
+    const unsigned end = shape & 0x1F;
+    const unsigned last_line = bios_mode == 7 ? 13 : 7;
+    if (start > end)
+        return CursorStyle::Bar;  // the split cursor: top and bottom lines
+    if (start + 2 >= last_line)
+        return CursorStyle::Underline;
+    return CursorStyle::Block;
+}
+
+void TerminalVideo::start()
+{
+    if (session.colours == ColourDepth::Sixteen) {
+        for (short background = 0; background < 8; ++background)
+            for (short foreground = 0; foreground < 16; ++foreground)
+                init_pair(colour_pair_number(std::uint8_t(foreground), std::uint8_t(background),
+                                             session.colours),
+                          foreground, background);
+    } else if (session.colours == ColourDepth::Eight) {
+        for (short background = 0; background < 8; ++background)
+            for (short foreground = 0; foreground < 8; ++foreground)
+                if (short pair = colour_pair_number(std::uint8_t(foreground),
+                                                    std::uint8_t(background), session.colours))
+                    init_pair(pair, foreground, background);
+    }
+    set_mode(session.colours == ColourDepth::None ? 7 : 3);
+    redraw_all = true;
+}
+
+bool TerminalVideo::too_small() const
+{
+    return LINES < video_rows || COLS < video_columns;
+}
+
+void TerminalVideo::present()
+{
+    if (too_small()) {
+        show_size_notice();
+        return;
+    }
+    if (notice_showing) {
+        werase(stdscr);
+        notice_showing = false;
+        redraw_all = true;
+    }
+    if (redraw_all)
+        clearok(curscr, TRUE);  // after a resize the terminal holds anything
+    draw_cells();
+    place_cursor();
+    wnoutrefresh(stdscr);
+    doupdate();
+    const int style = int(cursor_style_of(cursor_shape(), mode()));
+    if (cursor_mode == 1 && style != shown_style) {
+        set_cursor_style(session, CursorStyle(style));
+        shown_style = style;
+    }
+}
+
+void TerminalVideo::draw_cells()
+{
+    const bool all = redraw_all || shown_mode != mode();
+    for (int row = 0; row < video_rows; ++row) {
+        for (int column = 0; column < video_columns; ++column) {
+            const std::size_t at = std::size_t(row * video_columns + column);
+            const Cell cell = cells[at];
+            if (!all && cell.character == shown[at].character && cell.attribute == shown[at].attribute)
+                continue;
+            const CellStyle style = cell_style(cell.attribute, mode(), session.colours);
+            const wchar_t text[2] = {style.blank ? L' ' : wchar_t(cp437_glyphs[cell.character]), 0};
+            attr_t attributes = A_NORMAL;
+            attributes |= style.bold ? A_BOLD : 0;
+            attributes |= style.underline ? A_UNDERLINE : 0;
+            attributes |= style.reverse ? A_REVERSE : 0;
+            attributes |= style.blink ? A_BLINK : 0;
+            const short pair =
+                style.coloured ? colour_pair_number(style.foreground, style.background, session.colours)
+                               : 0;
+            cchar_t drawn;
+            setcchar(&drawn, text, attributes, pair, nullptr);
+            mvwadd_wchnstr(stdscr, row, column, &drawn, 1);
+            shown[at] = cell;
+        }
+    }
+    shown_mode = mode();
+    redraw_all = false;
+}
+
+void TerminalVideo::place_cursor()
+{
+    const std::uint16_t index = cursor_index();
+    const bool visible = cursor_visible() && index < video_rows * video_columns;
+    // Without a cursor-style string, "very visible" is the block the Linux
+    // console shows.
+    int wanted = 0;
+    if (visible)
+        wanted = !session.can_shape && cursor_style_of(cursor_shape(), mode()) == CursorStyle::Block ? 2 : 1;
+    if (wanted != cursor_mode) {
+        curs_set(wanted);
+        cursor_mode = wanted;
+        shown_style = -1;  // some terminals reset the style with the cursor
+    }
+    if (visible)
+        wmove(stdscr, index / video_columns, index % video_columns);
+}
+
+void TerminalVideo::show_size_notice()
+{
+    if (!notice_showing || redraw_all) {  // the sizes in the text change too
+        werase(stdscr);
+        char text[120];
+        std::snprintf(text, sizeof text,
+                      "Veltrane needs 80 x 25 (now %d x %d).",
+                      COLS, LINES);
+        mvwaddnstr(stdscr, 0, 0, text, COLS);
+        notice_showing = true;
+        redraw_all = false;  // leaving the notice draws everything again
+    }
+    if (cursor_mode != 0) {
+        curs_set(0);
+        cursor_mode = 0;
+    }
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+} // namespace veltrane

@@ -1,0 +1,206 @@
+// Curses mode and its undoing. A fatal signal cannot call endwin safely, so
+// the strings that undo curses mode are prepared while starting and the
+// signal handler only writes them and puts the saved terminal modes back
+// (write(2) and tcsetattr(3) are safe there), then dies of the signal.
+#include "platform/terminal/terminal_session.hpp"
+
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <langinfo.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <curses.h>
+#include <term.h>  // tputs; its capability macros stay in this file
+
+namespace veltrane {
+
+namespace {
+
+// What undoes curses mode, written by the signal handler: normal
+// attributes, the normal cursor, the keypad's normal mode, the cursor style
+// and the main screen.
+struct RestoreText {
+    std::array<char, 512> bytes{};
+    std::size_t length = 0;
+};
+
+RestoreText restore_text;
+termios saved_modes{};
+bool have_saved_modes = false;
+bool curses_on = false;
+sigset_t wait_mask;  // the mask during ppoll: the window size change let through
+
+constexpr std::array<int, 10> fatal_signals = {SIGTERM, SIGHUP, SIGINT,  SIGQUIT, SIGSEGV,
+                                               SIGABRT, SIGBUS, SIGFPE,  SIGILL,  SIGXCPU};
+
+// A terminfo string, or null when the terminal has none.
+const char* terminfo_string(const char* name)
+{
+    char* text = tigetstr(name);
+    return text == nullptr || text == reinterpret_cast<char*>(-1) ? nullptr : text;
+}
+
+int collect_restore_byte(int c)
+{
+    if (restore_text.length < restore_text.bytes.size())
+        restore_text.bytes[restore_text.length++] = char(c);
+    return c;
+}
+
+void prepare_restore_text()
+{
+    restore_text.length = 0;
+    for (const char* name : {"sgr0", "cnorm", "rmkx", "Se", "rmcup"})
+        if (const char* text = terminfo_string(name))
+            tputs(text, 1, collect_restore_byte);  // expands padding into plain bytes
+}
+
+void write_all(const char* bytes, std::size_t length)
+{
+    while (length > 0) {
+        const ssize_t written = write(STDOUT_FILENO, bytes, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        bytes += written;
+        length -= std::size_t(written);
+    }
+}
+
+void restore_after_signal(int signal_number)
+{
+    const int saved_errno = errno;
+    if (curses_on) {
+        write_all(restore_text.bytes.data(), restore_text.length);
+        if (have_saved_modes)
+            tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
+    }
+    errno = saved_errno;
+    // The handler was reset to the default on entry: dying of the signal
+    // once this handler returns keeps the exit status the shell expects.
+    raise(signal_number);
+}
+
+void install_signal_handlers()
+{
+    struct sigaction action {};
+    action.sa_handler = restore_after_signal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signal_number : fatal_signals)
+        sigaction(signal_number, &action, nullptr);
+    // A printer command that goes away reports a write error instead.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Curses' own window-size handler runs only inside ppoll, so that a
+    // size change can never slip in between a check and the wait.
+    sigset_t winch;
+    sigemptyset(&winch);
+    sigaddset(&winch, SIGWINCH);
+    sigprocmask(SIG_BLOCK, &winch, &wait_mask);
+    sigdelset(&wait_mask, SIGWINCH);
+}
+
+bool codeset_is_utf8()
+{
+    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+void choose_locale()
+{
+    std::setlocale(LC_ALL, "");
+    if (!codeset_is_utf8())
+        std::setlocale(LC_CTYPE, "C.UTF-8");  // the glyphs need a UTF-8 codeset
+}
+
+ColourDepth colour_depth()
+{
+    if (!has_colors() || start_color() == ERR)
+        return ColourDepth::None;
+    if (COLORS >= 16 && COLOR_PAIRS > 128)
+        return ColourDepth::Sixteen;
+    if (COLORS >= 8 && COLOR_PAIRS >= 64)
+        return ColourDepth::Eight;
+    return ColourDepth::None;
+}
+
+} // namespace
+
+bool enter_terminal(TerminalSession& session, bool quiet, std::string& error)
+{
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        error = "standard input and output must be a terminal (use --keys to run without one)";
+        return false;
+    }
+    choose_locale();
+    have_saved_modes = tcgetattr(STDIN_FILENO, &saved_modes) == 0;
+    if (newterm(nullptr, stdout, stdin) == nullptr) {
+        const char* term = std::getenv("TERM");
+        error = std::string("cannot use the terminal type ") + (term ? term : "(TERM is not set)");
+        return false;
+    }
+    raw();  // Ctrl+C, Ctrl+Z, Ctrl+S and Ctrl+Q arrive as keys
+    noecho();
+    nonl();
+    set_escdelay(25);
+    curs_set(0);
+    session.quiet = quiet;
+    session.colours = colour_depth();
+    session.can_shape = terminfo_string("Ss") != nullptr;
+    session.linux_console = std::strncmp(termname(), "linux", 5) == 0;
+    prepare_restore_text();
+    curses_on = true;
+    install_signal_handlers();
+    return true;
+}
+
+void leave_terminal()
+{
+    if (!curses_on || isendwin())
+        return;
+    if (const char* reset = terminfo_string("Se"))
+        putp(reset);
+    endwin();
+}
+
+bool terminal_active()
+{
+    return curses_on && !isendwin();
+}
+
+void ring_terminal_bell(const TerminalSession& session)
+{
+    if (!session.quiet && terminal_active())
+        beep();
+}
+
+void set_cursor_style(const TerminalSession& session, CursorStyle style)
+{
+    if (!session.can_shape)
+        return;
+    // Blinking block, underline and bar: a PC cursor blinks.
+    const int code = style == CursorStyle::Block ? 1 : style == CursorStyle::Underline ? 3 : 5;
+    const char* text = tiparm(terminfo_string("Ss"), code);
+    if (text)
+        write_all(text, std::strlen(text));
+}
+
+void wait_for_terminal_input()
+{
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    const int ready = ppoll(&input, 1, nullptr, &wait_mask);
+    if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        raise(SIGHUP);  // the terminal is gone: restore what can be and end
+}
+
+void write_plain(std::string_view text)
+{
+    write_all(text.data(), text.size());
+}
+
+} // namespace veltrane

@@ -1,0 +1,121 @@
+#!/bin/bash
+# Every key the terminal host decodes, sent as the terminal sends it, into
+# `veltrane --show-keys`, against the BIOS pair a PC keyboard gives. For
+# TERM=xterm-256color the keys are the terminfo strings of that terminal,
+# byte for byte; for tmux-256color and screen-256color they are what tmux
+# itself sends for its key names. screen-256color describes no modified
+# function or cursor keys: those must be dropped whole, never typed as text.
+. "$(dirname "$0")/tmux_helpers"
+start_tmux "$1"
+
+# Keys that are plain bytes on every terminal: tmux key name, expected line.
+plain_keys='
+Enter|0D 1C  Enter
+Tab|09 0F  Tab
+BSpace|08 0E  BS
+C-h|08 0E  BS
+Space|20 39  Space
+a|61 1E  a
+Z|5A 2C  Z
+7|37 08  7
+é|82 00  é
+░|B0 00  ░
+M-a|00 1E  A-a
+M-z|00 2C  A-z
+M-1|00 78  A-1
+M-0|00 81  A-0
+C-a|01 1E  C-a
+C-s|13 1F  C-s
+C-q|11 10  C-q
+C-z|1A 2C  C-z
+C-c|03 2E  C-c
+C-j|0A 24  C-j
+'
+# Keys the terminal description names: tmux key name, terminfo capability,
+# expected lines (";" between two).
+described_keys='
+F1|kf1|00 3B  F1
+F5|kf5|00 3F  F5
+F10|kf10|00 44  F10
+Up|kcuu1|00 48  Up
+Down|kcud1|00 50  Down
+Left|kcub1|00 4B  Left
+Right|kcuf1|00 4D  Right
+Home|khome|00 47  Home
+End|kend|00 4F  End
+PPage|kpp|00 49  PgUp
+NPage|knp|00 51  PgDn
+IC|kich1|00 52  Ins;shift 80  Insert on
+DC|kdch1|00 53  Del
+BTab|kcbt|00 0F  S-Tab
+F11|kf11|shift A0  NumLock on
+F12|kf12|shift B0  ScrollLock on
+'
+# The modified keys, which only the larger descriptions name.
+modified_keys='
+S-F1|kf13|00 54  S-F1
+S-F5|kf17|00 58  S-F5
+S-F10|kf22|00 5D  S-F10
+C-F1|kf25|00 5E  C-F1
+C-F5|kf29|00 62  C-F5
+C-F10|kf34|00 67  C-F10
+M-F1|kf49|00 68  A-F1
+M-F5|kf53|00 6C  A-F5
+M-F10|kf58|00 71  A-F10
+C-Left|kLFT5|00 73  C-Left
+C-Right|kRIT5|00 74  C-Right
+C-Home|kHOM5|00 77  C-Home
+C-End|kEND5|00 75  C-End
+C-PPage|kPRV5|00 84  C-PgUp
+C-NPage|kNXT5|00 76  C-PgDn
+'
+
+send_name() { $t send-keys -t 0 "$1"; }
+send_capability() # TERM CAPABILITY: the terminfo string, byte for byte
+{
+    local hex
+    hex=$(tput -T "$1" "$2" | od -An -tx1) || { echo "no $2 for $1"; exit 1; }
+    $t send-keys -t 0 -H $hex
+}
+
+# check_terminal TERM HOW: HOW is "names", "strings" or "screen".
+check_terminal()
+{
+    local term=$1 how=$2 expect="$work/expected-$1" line name cap lines
+    $t kill-server 2>/dev/null
+    new_pane "TERM=$term $veltrane --show-keys"
+    wait_for_screen 'Press Esc twice' || return 1
+    # A lone Esc first, on its own, so that nothing follows it closely.
+    send_name Escape
+    wait_for_screen '^1B 01  Esc' || return 1
+    echo '1B 01  Esc' >"$expect"
+    while IFS='|' read -r name lines; do
+        [ -n "$name" ] || continue
+        send_name "$name"
+        echo "$lines" >>"$expect"
+    done <<<"$plain_keys"
+    while IFS='|' read -r name cap lines; do
+        [ -n "$name" ] || continue
+        if [ "$how" = strings ]; then send_capability "$term" "$cap"; else send_name "$name"; fi
+        tr ';' '\n' <<<"$lines" >>"$expect"
+    done <<<"$described_keys"
+    while IFS='|' read -r name cap lines; do
+        [ -n "$name" ] || continue
+        case $how in
+        strings) send_capability "$term" "$cap"; echo "$lines" >>"$expect" ;;
+        names) send_name "$name"; echo "$lines" >>"$expect" ;;
+        screen) send_name "$name"; send_name x; echo '78 2D  x' >>"$expect" ;;
+        esac
+    done <<<"$modified_keys"
+    $t send-keys -t 0 Escape Escape
+    printf '1B 01  Esc\n1B 01  Esc\n' >>"$expect"
+    wait_for_format '#{pane_dead}' 1 || return 1
+    $t capture-pane -p -t 0 -S - | grep -E '^([0-9A-F]{2} [0-9A-F]{2}  |shift )' >"$work/got-$term"
+    diff -u "$expect" "$work/got-$term" || { echo "keys differ for TERM=$term"; return 1; }
+}
+
+fail=0
+check_terminal xterm-256color strings || fail=1
+check_terminal tmux-256color names || fail=1
+check_terminal screen-256color screen || fail=1
+exit $fail

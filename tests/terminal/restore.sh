@@ -1,0 +1,58 @@
+#!/bin/bash
+# The terminal is given back as it was on every way out: the normal end
+# (--show-keys ended with Esc twice) and the signals that end the program.
+# Afterwards the main screen is back, the cursor shows, the keypad is in its
+# normal mode, the line discipline is cooked again (a line typed at a
+# prompt is echoed and read), and the program died of the signal itself.
+. "$(dirname "$0")/tmux_helpers"
+start_tmux "$1"
+
+cat >"$work/run.sh" <<'EOF'
+sh -c 'echo $$ >pid; exec "$0" "$@"' "$@"
+echo "status $?"
+stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(icanon|echo|isig|ixon|icrnl|opost)' | sort | tr '\n' ' '
+echo
+printf 'type> '
+read -r answer
+echo "got $answer"
+EOF
+
+# end_by HOW: "keys" types Esc twice, anything else is a signal name.
+end_by()
+{
+    if [ "$1" = keys ]; then
+        $t send-keys -t 0 Escape Escape
+    else
+        kill -s "$1" "$(program_pid)"
+    fi
+}
+
+# check_way_out HOW STATUS ARGS...
+check_way_out()
+{
+    local how=$1 status=$2
+    shift 2
+    $t kill-server 2>/dev/null
+    rm -f "$work/pid"
+    new_pane "ulimit -c 0; TERM=tmux-256color sh run.sh $veltrane $*"
+    wait_for_format '#{alternate_on}' 1 || return 1
+    poll test -s "$work/pid" || return 1
+    end_by "$how"
+    wait_for_screen "^status $status\$" || { echo "ending by $how"; return 1; }
+    wait_for_screen '^echo icanon icrnl isig ixon opost$' || { echo "after $how"; return 1; }
+    wait_for_screen '^type>' || return 1
+    # Read while the prompt waits: once the script ends the pane is dead.
+    local flags
+    flags=$(pane_format '#{alternate_on} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag}')
+    [ "$flags" = "0 1 0 0" ] || { echo "after $how: alternate, cursor, keypad flags are $flags"; return 1; }
+    $t send-keys -t 0 'fine' Enter
+    wait_for_screen '^type> fine$' || { echo "no echo after $how"; return 1; }
+    wait_for_screen '^got fine$' || { echo "no line read after $how"; return 1; }
+}
+
+fail=0
+check_way_out keys 0 --show-keys || fail=1
+for case in TERM:143 HUP:129 INT:130 QUIT:131 SEGV:139 ABRT:134; do
+    check_way_out "${case%%:*}" "${case#*:}" --no-logo || fail=1
+done
+exit $fail
