@@ -8,7 +8,8 @@
 . "$(dirname "$0")/tmux_helpers"
 start_tmux "$1"
 
-# Keys that are plain bytes on every terminal: tmux key name, expected line.
+# Keys that are plain bytes on every terminal: tmux key name, expected line
+# (none: the PC cannot type the character, it is dropped).
 plain_keys='
 Enter|0D 1C  Enter
 Tab|09 0F  Tab
@@ -20,6 +21,7 @@ Z|5A 2C  Z
 7|37 08  7
 é|82 00  é
 ░|B0 00  ░
+€|
 M-a|00 1E  A-a
 M-z|00 2C  A-z
 M-1|00 78  A-1
@@ -69,6 +71,23 @@ C-End|kEND5|00 75  C-End
 C-PPage|kPRV5|00 84  C-PgUp
 C-NPage|kNXT5|00 76  C-PgDn
 '
+# The Linux console: its own strings, its numbering of the shifted keys
+# (kf13 is Shift+F3), and Shift+Tab as Esc Tab.
+linux_keys='
+kf1|00 3B  F1
+kf5|00 3F  F5
+kf10|00 44  F10
+kf13|00 56  S-F3
+kf20|00 5D  S-F10
+kcuu1|00 48  Up
+kcub1|00 4B  Left
+khome|00 47  Home
+kend|00 4F  End
+kdch1|00 53  Del
+kcbt|00 0F  S-Tab
+kbs|08 0E  BS
+kf11|shift 20  NumLock on
+'
 
 send_name() { $t send-keys -t 0 "$1"; }
 send_capability() # TERM CAPABILITY: the terminfo string, byte for byte
@@ -92,7 +111,7 @@ check_terminal()
     while IFS='|' read -r name lines; do
         [ -n "$name" ] || continue
         send_name "$name"
-        echo "$lines" >>"$expect"
+        [ -z "$lines" ] || echo "$lines" >>"$expect"
     done <<<"$plain_keys"
     while IFS='|' read -r name cap lines; do
         [ -n "$name" ] || continue
@@ -114,7 +133,29 @@ check_terminal()
     diff -u "$expect" "$work/got-$term" || { echo "keys differ for TERM=$term"; return 1; }
 }
 
+check_linux_console()
+{
+    local expect="$work/expected-linux" cap lines
+    $t kill-server 2>/dev/null
+    new_pane "TERM=linux $veltrane --show-keys"
+    wait_for_screen 'Press Esc twice' || return 1
+    : >"$expect"
+    while IFS='|' read -r cap lines; do
+        [ -n "$cap" ] || continue
+        send_capability linux "$cap"
+        echo "$lines" >>"$expect"
+    done <<<"$linux_keys"
+    $t send-keys -t 0 Escape Escape
+    printf '1B 01  Esc\n1B 01  Esc\n' >>"$expect"
+    wait_for_format '#{pane_dead}' 1 || return 1
+    # No alternate screen here: the last screen stays above the list printed at the end.
+    $t capture-pane -p -t 0 -S - | grep -E '^([0-9A-F]{2} [0-9A-F]{2}  |shift )' |
+        tail -n "$(wc -l <"$expect")" >"$work/got-linux"
+    diff -u "$expect" "$work/got-linux" || { echo "keys differ for TERM=linux"; return 1; }
+}
+
 fail=0
+check_linux_console || fail=1
 check_terminal xterm-256color strings || fail=1
 check_terminal tmux-256color names || fail=1
 check_terminal screen-256color screen || fail=1

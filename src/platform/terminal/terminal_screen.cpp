@@ -98,6 +98,7 @@ void TerminalVideo::start()
                                                     std::uint8_t(background), session.colours))
                     init_pair(pair, foreground, background);
     }
+    idlok(stdscr, TRUE);  // scrolled rows move on the terminal, not redrawn
     set_mode(session.colours == ColourDepth::None ? 7 : 3);
     redraw_all = true;
 }
@@ -174,6 +175,7 @@ void TerminalVideo::place_cursor()
         cursor_mode = wanted;
         shown_style = -1;  // some terminals reset the style with the cursor
     }
+    leaveok(stdscr, !visible);  // a hidden cursor need not be moved back
     if (visible)
         wmove(stdscr, index / video_columns, index % video_columns);
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <clocale>
 #include <csignal>
 #include <cstring>
@@ -122,8 +123,13 @@ ColourDepth colour_depth()
 {
     if (!has_colors() || start_color() == ERR)
         return ColourDepth::None;
-    if (COLORS >= 16 && COLOR_PAIRS > 128)
+    if (COLORS >= 16 && COLOR_PAIRS > 128) {
+        // Every colour cell has a pair of its own, so pair 0 can be the
+        // terminal's own colours: the monochrome modes look like the
+        // terminal, and resetting the attributes after an update is short.
+        use_default_colors();
         return ColourDepth::Sixteen;
+    }
     if (COLORS >= 8 && COLOR_PAIRS >= 64)
         return ColourDepth::Eight;
     return ColourDepth::None;
@@ -156,6 +162,7 @@ bool enter_terminal(TerminalSession& session, bool quiet, std::string& error)
     prepare_restore_text();
     curses_on = true;
     install_signal_handlers();
+    std::atexit(leave_terminal);  // also a plain exit() leaves curses mode
     return true;
 }
 
