@@ -4,6 +4,7 @@
 # Afterwards the main screen is back, the cursor shows, the keypad is in its
 # normal mode, the line discipline is cooked again (a line typed at a
 # prompt is echoed and read), and the program died of the signal itself.
+# A terminal type that has no description is refused before curses starts.
 . "$(dirname "$0")/tmux_helpers"
 start_tmux "$1"
 
@@ -50,7 +51,19 @@ check_way_out()
     wait_for_screen '^got fine$' || { echo "no line read after $how"; return 1; }
 }
 
+# A terminal type without a description: a message, status 1, curses never started.
+check_unknown_terminal()
+{
+    $t kill-server 2>/dev/null
+    # Started by a key: what a program writes as the pane starts up can be lost.
+    new_pane "read -r go; TERM=no-such-terminal $veltrane --no-logo; echo status \$?"
+    $t send-keys -t 0 Enter
+    wait_for_screen '^veltrane: cannot use the terminal type no-such-terminal$' || return 1
+    wait_for_screen '^status 1$' || return 1
+}
+
 fail=0
+check_unknown_terminal || fail=1
 check_way_out keys 0 --show-keys || fail=1
 for case in TERM:143 HUP:129 INT:130 QUIT:131 SEGV:139 ABRT:134; do
     check_way_out "${case%%:*}" "${case#*:}" --no-logo || fail=1

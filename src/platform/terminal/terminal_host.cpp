@@ -1,19 +1,158 @@
 // The terminal host: one of each device, set up in an order that lets every
 // problem with the files be reported on the plain terminal before curses
-// mode starts.
+// mode starts. The speaker, the printer and the process services live here;
+// the screen, the keys and curses mode have files of their own.
 #include "platform/terminal/terminal_host.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <unistd.h>
 
+#include "platform/event_log.hpp"
 #include "platform/host_files.hpp"
-#include "platform/terminal/terminal_devices.hpp"
 #include "platform/terminal/terminal_keys.hpp"
+#include "platform/terminal/terminal_screen.hpp"
+#include "platform/terminal/terminal_session.hpp"
 
 namespace veltrane {
 
 namespace {
+
+// The bell has neither pitch nor length. It rings for the long tones (the
+// information and error tones) and for the low click of a refused key; the
+// high click that confirms a toggle or a finished command stays silent, as
+// it would ring on nearly every action. A ringing tone is waited for by
+// sleeping, at most two tone units, so that the editor keeps its pace.
+class TerminalSound final : public SoundDevice {
+public:
+    TerminalSound(TerminalSession& terminal, TerminalVideo& screen, EventLog& event_log)
+        : session(terminal), video(screen), log(event_log)
+    {
+    }
+    void tone(std::uint16_t divisor, std::uint8_t units) override;
+
+private:
+    TerminalSession& session;
+    TerminalVideo& video;
+    EventLog& log;
+};
+
+// --printer FILE, or '|command' to pipe the bytes into a command. Without a
+// printer the status is "not selected" with a time-out, as a PC shows for a
+// port with nothing on it.
+class TerminalPrinter final : public PrinterDevice {
+public:
+    explicit TerminalPrinter(EventLog& event_log) : log(event_log) {}
+    bool open(const std::string& destination, std::string& error);
+    void close();
+    std::uint8_t print_byte(std::uint8_t unit, std::uint8_t byte) override;
+    std::uint8_t initialise(std::uint8_t unit) override;
+    std::uint8_t status(std::uint8_t unit) override;
+
+private:
+    EventLog& log;
+    std::FILE* output = nullptr;
+    bool is_pipe = false;
+    bool failed = false;  // a write failed: the printer reports an I/O error
+};
+
+class TerminalProcess final : public ProcessServices {
+public:
+    TerminalProcess(EventLog& event_log, TerminalPrinter& printer_device)
+        : log(event_log), printer(printer_device)
+    {
+    }
+    // Leaves curses (the text must stay on the shell's screen) and writes.
+    void print_dollar_string(const char* text) override;
+
+protected:
+    void end_process(int status) override;
+
+private:
+    EventLog& log;
+    TerminalPrinter& printer;
+};
+
+void TerminalSound::tone(std::uint16_t divisor, std::uint8_t units)
+{
+    log.tone(divisor, units);
+    const bool high_click = units <= 1 && divisor < 1024;
+    if (session.quiet || high_click || units == 0)
+        return;
+    video.present();  // a PC shows what was written before the tone sounds
+    ring_terminal_bell(session);
+    const unsigned ms = tone_unit_ms * std::min<unsigned>(units, 2);
+    timespec length{0, long(ms) * 1000000L};
+    while (nanosleep(&length, &length) != 0 && errno == EINTR) {
+    }
+}
+
+bool TerminalPrinter::open(const std::string& destination, std::string& error)
+{
+    if (destination.empty())
+        return true;
+    is_pipe = destination[0] == '|';
+    // The command is the user's own, from the command line, as with a shell.
+    output = is_pipe ? popen(destination.c_str() + 1, "w") : std::fopen(destination.c_str(), "wb");
+    if (!output) {
+        error = "cannot open the printer " + destination + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+void TerminalPrinter::close()
+{
+    if (!output)
+        return;
+    if (is_pipe)
+        pclose(output);
+    else
+        std::fclose(output);
+    output = nullptr;
+}
+
+std::uint8_t TerminalPrinter::print_byte(std::uint8_t unit, std::uint8_t byte)
+{
+    if (!output)
+        return printer_status::timeout;
+    log.printed(unit, byte);
+    if (std::fputc(byte, output) == EOF || std::fflush(output) != 0)
+        failed = true;
+    return status(unit);
+}
+
+std::uint8_t TerminalPrinter::initialise(std::uint8_t unit)
+{
+    return status(unit);
+}
+
+std::uint8_t TerminalPrinter::status(std::uint8_t)
+{
+    if (!output)
+        return printer_status::timeout;
+    if (failed)
+        return printer_status::selected | printer_status::io_error;
+    return printer_status::selected | printer_status::not_busy;
+}
+
+void TerminalProcess::print_dollar_string(const char* text)
+{
+    leave_terminal();
+    const char* end = std::strchr(text, '$');
+    write_plain(std::string_view(text, end ? std::size_t(end - text) : std::strlen(text)));
+    write_plain("\n");
+}
+
+void TerminalProcess::end_process(int)
+{
+    leave_terminal();
+    printer.close();
+    log.close();
+}
 
 struct TerminalHost {
     TerminalSession session;
@@ -34,6 +173,8 @@ bool open_host_files(TerminalHost& host, const HostOptions& options, std::string
         error = "cannot write the log file " + options.log_file + ": " + std::strerror(errno);
         return false;
     }
+    // A printer command starts here, before curses changes the signal
+    // settings, so it runs with the shell's.
     if (!host.printer.open(options.printer, error))
         return false;
     char cwd[4096];

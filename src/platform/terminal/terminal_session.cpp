@@ -145,9 +145,17 @@ bool enter_terminal(TerminalSession& session, bool quiet, std::string& error)
     }
     choose_locale();
     have_saved_modes = tcgetattr(STDIN_FILENO, &saved_modes) == 0;
-    if (newterm(nullptr, stdout, stdin) == nullptr) {
+    // The terminal type is tried first on its own: a newterm that fails
+    // keeps memory nothing can free.
+    int found = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &found) != OK || found != 1) {
         const char* term = std::getenv("TERM");
         error = std::string("cannot use the terminal type ") + (term ? term : "(TERM is not set)");
+        return false;
+    }
+    del_curterm(cur_term);
+    if (newterm(nullptr, stdout, stdin) == nullptr) {
+        error = "cannot start the terminal";
         return false;
     }
     raw();  // Ctrl+C, Ctrl+Z, Ctrl+S and Ctrl+Q arrive as keys
