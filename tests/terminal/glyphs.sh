@@ -20,7 +20,6 @@ glyph_row_codes()
 # check_glyphs TERM COLOURED
 check_glyphs()
 {
-    $t kill-server 2>/dev/null
     new_pane "TERM=$1 $veltrane --no-logo glyphs.txt"
     if ! poll screen_has 'glyphs:'; then
         echo "the editor does not show the file's lines yet: skipped"

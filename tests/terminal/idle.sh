@@ -31,7 +31,6 @@ wait_for_format '#{alternate_on}' 1 || exit 1
 measure_idle || exit 1
 
 # The key echo, after keys have been decoded.
-$t kill-server
 rm -f "$work/pid"
 new_pane "TERM=tmux-256color sh -c 'echo \$\$ >pid; exec $veltrane --show-keys'"
 wait_for_screen 'Press Esc twice' || exit 1

@@ -101,7 +101,6 @@ send_capability() # TERM CAPABILITY: the terminfo string, byte for byte
 check_terminal()
 {
     local term=$1 how=$2 expect="$work/expected-$1" line name cap lines
-    $t kill-server 2>/dev/null
     new_pane "TERM=$term $veltrane --show-keys"
     wait_for_screen 'Press Esc twice' || return 1
     # A lone Esc first, on its own, so that nothing follows it closely.
@@ -136,7 +135,6 @@ check_terminal()
 check_linux_console()
 {
     local expect="$work/expected-linux" cap lines
-    $t kill-server 2>/dev/null
     new_pane "TERM=linux $veltrane --show-keys"
     wait_for_screen 'Press Esc twice' || return 1
     : >"$expect"

@@ -33,7 +33,6 @@ check_way_out()
 {
     local how=$1 status=$2
     shift 2
-    $t kill-server 2>/dev/null
     rm -f "$work/pid"
     new_pane "ulimit -c 0; TERM=tmux-256color sh run.sh $veltrane $*"
     wait_for_format '#{alternate_on}' 1 || return 1
@@ -54,7 +53,6 @@ check_way_out()
 # A terminal type without a description: a message, status 1, curses never started.
 check_unknown_terminal()
 {
-    $t kill-server 2>/dev/null
     # Started by a key: what a program writes as the pane starts up can be lost.
     new_pane "read -r go; TERM=no-such-terminal $veltrane --no-logo; echo status \$?"
     $t send-keys -t 0 Enter
