@@ -9,7 +9,7 @@ terminal of 80 x 25 with TERM=xterm-256color:
   - maximum resident memory in MB
 and `cp` of the same file for a time baseline. Prints figures and ratios.
 """
-import fcntl, os, pty, resource, select, shutil, struct, subprocess, sys, tempfile, termios, time
+import fcntl, os, pty, select, shutil, struct, subprocess, sys, tempfile, termios, time
 
 def settle(fd, quiet=0.15, limit=3.0):
     """Reads until the output has been quiet for `quiet` seconds."""
@@ -52,17 +52,15 @@ def run(argv, marker, keys_after):
     for key in keys_after:
         os.write(fd, key)
         sizes.append(len(settle(fd)))
+    peak_kb = 0
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                peak_kb = int(line.split()[1])
     os.kill(pid, 9)
     os.waitpid(pid, 0)
     os.close(fd)
-    return first, sizes
-
-def peak_rss_mb(argv, keys):
-    """Runs once more under /usr/bin/time-like accounting: the child's peak RSS."""
-    before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-    run(argv, b"", keys)
-    after = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-    return max(after, before) / 1024.0
+    return first, sizes, peak_kb / 1024.0
 
 def main():
     veltrane = sys.argv[1] if len(sys.argv) > 1 else "build/veltrane"
@@ -80,18 +78,22 @@ def main():
     t = time.monotonic()
     shutil.copy(path, path + ".copy")
     cp_ms = (time.monotonic() - t) * 1000
-    down, typed = b"\x1b[B", b"x"
+    # The key as the terminal sends it in keypad mode, from its terminfo entry.
+    down = subprocess.run(["tput", "-T", "xterm-256color", "kcud1"], capture_output=True).stdout or b"\x1bOB"
+    typed = b"x"
     results = {}
     for name, argv in editors:
         firsts = []
         sizes = None
+        # The first key may clear a start-up message; the second move and the
+        # typed key are the ones counted.
         for _ in range(5):
-            first, sizes = run(argv, marker, [down, typed])
+            first, sizes, mb = run(argv, marker, [down, down, typed])
             if first is not None:
                 firsts.append(first)
         firsts.sort()
         first = firsts[len(firsts) // 2] if firsts else float("nan")
-        results[name] = (first, sizes, peak_rss_mb(argv, [down]))
+        results[name] = (first, sizes[1:], mb)
     print("file: %d bytes, 20000 lines; cp of it: %.2f ms" % (os.path.getsize(path), cp_ms))
     print("%-9s %14s %16s %14s %10s" % ("editor", "first screen", "bytes/cursor move", "bytes/typed key", "peak MB"))
     for name, (first, sizes, mb) in results.items():

@@ -24,8 +24,9 @@ namespace {
 // The bell has neither pitch nor length. It rings for the long tones (the
 // information and error tones) and for the low click of a refused key; the
 // high click that confirms a toggle or a finished command stays silent, as
-// it would ring on nearly every action. A ringing tone is waited for by
-// sleeping, at most two tone units, so that the editor keeps its pace.
+// it would ring on nearly every action. A tone lasts at most two tone units;
+// the next tone waits by sleeping until the last one is over, so tones never
+// run together, but nothing else waits for a tone: the screen keeps its pace.
 class TerminalSound final : public SoundDevice {
 public:
     TerminalSound(TerminalSession& terminal, TerminalVideo& screen, EventLog& event_log)
@@ -38,6 +39,7 @@ private:
     TerminalSession& session;
     TerminalVideo& video;
     EventLog& log;
+    timespec sounding_until{};  // when the last tone is over (CLOCK_MONOTONIC)
 };
 
 // --printer FILE, or '|command' to pipe the bytes into a command. Without a
@@ -83,10 +85,15 @@ void TerminalSound::tone(std::uint16_t divisor, std::uint8_t units)
     if (session.quiet || high_click || units == 0)
         return;
     video.present();  // a PC shows what was written before the tone sounds
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &sounding_until, nullptr) == EINTR) {
+    }
     ring_terminal_bell(session);
-    const unsigned ms = tone_unit_ms * std::min<unsigned>(units, 2);
-    timespec length{0, long(ms) * 1000000L};
-    while (nanosleep(&length, &length) != 0 && errno == EINTR) {
+    const long ms = long(tone_unit_ms * std::min<unsigned>(units, 2));
+    clock_gettime(CLOCK_MONOTONIC, &sounding_until);
+    sounding_until.tv_nsec += ms * 1000000L;
+    if (sounding_until.tv_nsec >= 1000000000L) {
+        sounding_until.tv_sec += 1;
+        sounding_until.tv_nsec -= 1000000000L;
     }
 }
 
