@@ -19,11 +19,11 @@ std::uint8_t key_not_ready(DataArea& data)
 // Row order is KeyActionId order. The KEYS entries start with flags 0xC0;
 // the enabled bit comes from the KeyList when the slots are assigned.
 constexpr KeyActionTable key_action_table{{
-    {0x00, key_not_ready, " SWAP "},  // key_swap
-    {0x00, key_not_ready, " LINE "},  // key_line
+    {0x00, key_swap, " SWAP "},
+    {0x00, key_line, " LINE "},
     {0x00, key_not_ready, "RECALL"},  // key_recall
-    {0x00, key_not_ready, "INSERT"},  // key_insert
-    {0x00, key_not_ready, "DELETE"},  // key_delete
+    {0x00, key_insert, "INSERT"},
+    {0x00, key_delete, "DELETE"},
     {0x00, key_not_ready, "SRCH U"},  // key_search_up
     {0x00, key_not_ready, "CHNG U"},  // key_change_up
     {0x00, key_not_ready, "SRCH D"},  // key_search_down
@@ -34,16 +34,16 @@ constexpr KeyActionTable key_action_table{{
     {0x00, key_not_ready, "CHNG L"},  // key_change_last
     {0x00, key_not_ready, " END  "},  // key_end
     {0x00, key_not_ready, " QUIT "},  // key_quit
-    {0x00, key_not_ready, " MASK "},  // key_mask
-    {0x00, key_not_ready, "SCROLL"},  // key_scroll
-    {0x00, key_not_ready, "INDENT"},  // key_indent
+    {0x00, key_mask, " MASK "},
+    {0x00, key_scroll, "SCROLL"},
+    {0x00, key_indent, "INDENT"},
     {0x00, key_not_ready, "CANCEL"},  // key_cancel
-    {0x00, key_not_ready, "SPLIT "},  // key_split
+    {0x00, key_split, "SPLIT "},
     {0x00, key_not_ready, "PRINTS"},  // key_prints
     {0x00, key_not_ready, "SPACE "},  // key_space
     {0x00, key_not_ready, "EJECT "},  // key_eject
-    {0x00, key_not_ready, "UNDELE"},  // key_undelete
-    {0x00, key_not_ready, " WRAP "},  // key_wrap
+    {0x00, key_undelete, "UNDELE"},
+    {0x00, key_wrap, " WRAP "},
     {0xC0, next_key_set, " KEYS "},
     {0xC0, next_key_set, " KEYS "},
     {0xC0, next_key_set, " KEYS "},

@@ -11,6 +11,7 @@
 #include "screen/keyboard_input.hpp"
 #include "screen/message_line.hpp"
 #include "screen/window.hpp"
+#include "editing/scrolling.hpp"
 #include "session/mode_loops.hpp"
 #include "session/temporary_start.hpp"
 
@@ -62,6 +63,10 @@ void reset_edit_state(DataArea& data)
     data.screen.window = {};
     data.session.cursor = {};
     data.session.entry = {};
+    // The saved lines' records went back with the pools; the mark and the
+    // undelete stack belong to the file that ended.
+    data.editing = EditingState{};
+    clear_mark(data);
 }
 
 void edit_file(DataArea& data)

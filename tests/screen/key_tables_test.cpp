@@ -114,7 +114,7 @@ TEST_F(KeyTables, DisabledOrEmptySlotIsRefused)
 TEST_F(KeyTables, ActionsWithoutHandlersRefuseTheKey)
 {
     std::uint8_t result = 7;
-    EXPECT_TRUE(run_key_action(d, 2, result));  // SWAP is enabled, its handler is not built yet
+    EXPECT_TRUE(run_key_action(d, 32, result));  // PRINTS is enabled, its handler is not built yet
     EXPECT_EQ(result, 0);
     EXPECT_EQ(m.sound.tones, Tones{"ClickLow"});
 }

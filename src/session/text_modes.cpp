@@ -1,0 +1,185 @@
+// Text editing: the loop of EditMode 2, Ctrl+End's restore_line, the
+// shift that brings the cursor column into view, and the INPUT-mode key
+// handlers. Touch the mode byte, the cursor and entry positions and the
+// cursor row's record.
+#include "session/text_modes.hpp"
+
+#include <algorithm>
+
+#include "buffer/line_store.hpp"
+#include "data_area.hpp"
+#include "editing/edit_field.hpp"
+#include "editing/line_actions.hpp"
+#include "editing/scrolling.hpp"
+#include "screen/display.hpp"
+#include "screen/key_tables.hpp"
+#include "screen/keyboard_input.hpp"
+#include "screen/message_line.hpp"
+#include "screen/window.hpp"
+#include "session/dispatch.hpp"
+
+namespace veltrane {
+
+namespace {
+
+constexpr int split_slot = 17;
+constexpr MessageString read_only_message = "Input file is READ ONLY, cannot modify.\n";
+constexpr MessageString below_minimum_message =
+    "Text buffer free space BELOW MINIMUM. NO MORE changes.\n";
+
+bool is_fixed(const LineRecord& line)
+{
+    return (line.entry_options & entry_option::fixed) != 0;
+}
+
+// Steps 3 to 10 of the loop: one call of edit_field on the cursor row.
+// False when text editing cannot go on (EditMode is then 5).
+bool edit_cursor_row(DataArea& data, FieldExit& exit)
+{
+    insert_state_off(data);
+    const TextBuffer& text = data.buffer.text;
+    if (text.start == text.end) {
+        data.session.edit_mode = EditMode::CommandLine;
+        return false;
+    }
+    if ((text.flags & buffer_flag::below_minimum) != 0) {
+        show_error(data, below_minimum_message);
+        data.session.edit_mode = EditMode::CommandLine;
+        return false;
+    }
+    refresh_highlight(data);
+    LineRecord* line = row_line(data.buffer, data.session.cursor.row);
+    if (line == nullptr) {
+        data.session.cursor.row = 1;
+        refresh_highlight(data);
+        line = row_line(data.buffer, 1);
+        if (line == nullptr)
+            return false;
+    }
+    const int row = data.session.cursor.row;
+    if (is_fixed(*line)) {
+        // Typing on a marker row goes into the dummy record and is dropped.
+        exit = edit_field(data, data.editing.dummy, row, 1, FieldStart::Empty);
+        data.session.entry = data.session.cursor;
+        redraw_rows(data, row, 1);
+    } else {
+        exit = edit_field(data, *line, row, data.session.cursor.column, FieldStart::KeepText);
+        data.session.entry = {exit.position, std::uint8_t(row)};
+        data.session.cursor = data.session.entry;
+    }
+    if (exit.overflow != 0 && exit.code == 0) {
+        // A full line in text editing: the pushed character is refused.
+        play(data, Service::ClickLow);
+        flush_keys(data);
+    }
+    return true;
+}
+
+} // namespace
+
+void text_mode_loop(DataArea& data)
+{
+    if ((data.options.file_switches & file_switch::read_only) != 0) {
+        show_error(data, read_only_message);
+        data.session.edit_mode = EditMode::CommandLine;
+    } else {
+        enable_key(data.screen, split_slot);
+        redraw_message_line(data);
+        while (data.session.edit_mode == EditMode::TextEditing) {
+            FieldExit exit;
+            if (!edit_cursor_row(data, exit))
+                break;
+            (void)dispatch_key(data, KeyCode(exit.code), text_key_table);
+        }
+    }
+    disable_key(data.screen, split_slot);
+    redraw_message_line(data);
+}
+
+void restore_line(DataArea& data)
+{
+    data.session.cursor = data.session.entry;
+    const int row = data.session.cursor.row;
+    LineRecord* line = row_line(data.buffer, row);
+    if (line == nullptr || is_fixed(*line))
+        return;
+    if ((line->flags & line_flag::is_new) != 0) {
+        // Not in the buffer yet: as it was at the last write-back, it does not exist.
+        delete_line(data);
+        return;
+    }
+    const std::uint16_t offset = line->buffer_offset;
+    pool_give(data.buffer, line);
+    LineRecord* again = nullptr;
+    std::uint16_t next = 0;
+    (void)load_line_record(data.buffer, data.options, offset, again, next);
+    data.buffer.rows[std::size_t(row - 1)].line = again;
+    if (again != nullptr)
+        again->selector = 1;
+    redraw_rows(data, row, 1);
+}
+
+std::uint8_t key_restore_line(DataArea& data)
+{
+    restore_line(data);
+    return 0;
+}
+
+bool show_cursor_column(DataArea& data)
+{
+    const int c = data.session.cursor.column;
+    const int old = data.screen.window.horizontal_offset;
+    const int step = std::max<int>(data.options.hz_scroll_inc, 1);
+    const int largest = largest_offset(data);
+    int o = old;
+    if (c < 71) {
+        o = 0;
+    } else {
+        while (c < o + 1)
+            o = std::max(o - step, 0);
+        while (c >= o + 72 && o < largest)
+            o = std::min(o + step, largest);
+    }
+    if (o == old)
+        return false;
+    if (o < old)
+        (void)shift_left(data, std::uint16_t(old - o));
+    else
+        (void)shift_right(data, std::uint16_t(o - old));
+    return true;
+}
+
+std::uint8_t key_input_enter(DataArea&)
+{
+    return 0;
+}
+
+std::uint8_t key_input_shift_left(DataArea& data)
+{
+    data.session.cursor.column = data.session.entry.column;
+    (void)shift_left(data, data.options.hz_scroll_inc);
+    return 1;
+}
+
+std::uint8_t key_input_shift_right(DataArea& data)
+{
+    data.session.cursor.column = data.session.entry.column;
+    (void)shift_right(data, data.options.hz_scroll_inc);
+    return 1;
+}
+
+std::uint8_t key_input_up(DataArea& data)
+{
+    data.session.edit_mode = EditMode::TextEditing;
+    if (data.session.entry.row > 1)
+        --data.session.entry.row;
+    return 0;
+}
+
+std::uint8_t key_input_down(DataArea& data)
+{
+    data.session.edit_mode = EditMode::TextEditing;
+    return 0;
+}
+
+} // namespace veltrane
