@@ -5,6 +5,7 @@
 // stack; read the tab stops, the rows and the free space.
 #include <algorithm>
 
+#include "buffer/line_store.hpp"
 #include "data_area.hpp"
 #include "editing/field_entry.hpp"
 #include "screen/display.hpp"
@@ -34,26 +35,80 @@ int screen_column(const FieldEntry& e, int position)
     return position + e.record.screen_column_offset - 1 - e.h;
 }
 
-bool is_window_line(DataArea& data, const LineRecord& record)
+// The record's row, 0 when it is not a text line of the window.
+int window_row(DataArea& data, const LineRecord& record)
 {
     if ((record.entry_options & entry_option::fixed) != 0)
-        return false;
-    return std::ranges::any_of(data.buffer.rows,
-                               [&record](const RowEntry& r) { return r.line == &record; });
+        return 0;
+    for (int row = 1; row <= window_rows; ++row)
+        if (data.buffer.rows[std::size_t(row - 1)].line == &record)
+            return row;
+    return 0;
+}
+
+// The last position tidying keeps: the last character that is not
+// blank-like; in a piece that the rest of its line follows in the buffer,
+// blanks and tabs are kept too, since they stand inside the line.
+int last_kept(const LineRecord& record, int n)
+{
+    int last = 0;
+    for (int p = 1; p <= n; ++p) {
+        const std::uint8_t byte = record.text[std::size_t(p - 1)];
+        const bool kept = record.continues ? byte != 0x00 && byte != 0x0A && byte != tab_filler
+                                           : !blank_like(byte);
+        if (kept)
+            last = p;
+    }
+    return last;
 }
 
 // The length tidy_line would give the record's text now.
 int tidy_length(const LineRecord& record)
 {
     const int n = std::min<int>(record.maximum_length, line_text_size);
-    int last = 0;
-    for (int p = 1; p <= n; ++p)
-        if (!blank_like(record.text[std::size_t(p - 1)]))
-            last = p;
+    const int last = last_kept(record, n);
     int characters = 0;
     for (int p = 1; p <= last; ++p)
         characters += record.text[std::size_t(p - 1)] != tab_filler;
     return characters + 1;
+}
+
+// The characters of the buffer line that the record of row is a piece of:
+// a line whose tab layout needed more than one record is written back as
+// one line, which must stay within 139 characters.
+int joined_characters(DataArea& data, int row)
+{
+    auto piece = [&data](int r) { return row_line(data.buffer, r); };
+    auto joined = [&piece](int r) {
+        const LineRecord* line = piece(r);
+        return line != nullptr && (line->entry_options & entry_option::fixed) == 0 &&
+               line->continues && (line->flags & (line_flag::is_new | line_flag::erase)) == 0;
+    };
+    int first = row;
+    while (first > 1 && joined(first - 1))
+        --first;
+    // Pieces above or below the window are counted in the buffer.
+    const TextBuffer& text = data.buffer.text;
+    const std::uint16_t offset = piece(first)->buffer_offset;
+    const bool mid_line = offset > text.start && offset <= text.end && text.bytes[offset - 1] != 0x0A;
+    if (first == row && !joined(row) && (!mid_line || (piece(row)->flags & line_flag::is_new) != 0))
+        return 0;  // a line of one record: the overflow at position n keeps it short
+    int total = 0;
+    for (int at = piece(first)->buffer_offset; at > text.start && text.bytes[at - 1] != 0x0A; --at)
+        ++total;
+    for (int r = first; r <= window_rows; ++r) {
+        const LineRecord* line = piece(r);
+        if (line == nullptr || (line->entry_options & entry_option::fixed) != 0)
+            break;
+        total += tidy_length(*line) - 1;
+        if (!joined(r))
+            return total;
+        if (r == window_rows)
+            for (int at = line->buffer_offset + line->stored_length;
+                 at < text.end && text.bytes[at] != 0x0A; ++at)
+                ++total;
+    }
+    return total;
 }
 
 } // namespace
@@ -131,18 +186,23 @@ bool CheckedChange::keep(int layout_from)
     MessageString refusal{};
     if (relayout && !plan_layout(entry, layout_from, area))
         refusal = line_full_message;
-    if (refusal.empty() && is_window_line(entry.data, entry.record)) {
+    const int row = window_row(entry.data, entry.record);
+    if (refusal.empty() && row != 0) {
         // Growth after the layout: lay the plan in first so that it is counted.
         const LineRecord planned = entry.record;
         if (relayout)
             std::copy_n(area.begin() + (layout_from - 1), entry.n - layout_from + 1,
                         entry.record.text.begin() + (layout_from - 1));
         const int growth = window_growth(entry.data);
+        const int line = joined_characters(entry.data, row);
         entry.record = before;
         const int old_growth = window_growth(entry.data);
-        // A change that does not grow the window is always taken (deleting must stay possible).
+        const int old_line = joined_characters(entry.data, row);
+        // A change that does not grow the text is always taken (deleting must stay possible).
         if (growth > old_growth && growth > int(entry.data.buffer.text.free) - 1)
             refusal = below_minimum_message;
+        else if (line > old_line && line > longest_line)
+            refusal = line_full_message;
         entry.record = planned;
     }
     if (!refusal.empty()) {
@@ -163,10 +223,7 @@ void tidy_line(LineRecord& record)
         return;
     }
     const int n = std::min<int>(record.maximum_length, line_text_size);
-    int last = 0;
-    for (int p = 1; p <= n; ++p)
-        if (!blank_like(record.text[std::size_t(p - 1)]))
-            last = p;
+    const int last = last_kept(record, n);
     int characters = 0;
     for (int p = 1; p <= last; ++p) {
         std::uint8_t& byte = record.text[std::size_t(p - 1)];

@@ -141,15 +141,28 @@ bool scroll_back(DataArea& data, std::uint16_t n)
         set_cursor_row(data, 1);
         return moved;
     }
+    // Row 1 may show the rest of a line whose first part lies above the
+    // window (a line whose tabs need more than one row): counting starts at
+    // the line's beginning, and the window is built again from the new top.
+    const TextBuffer& text = data.buffer.text;
+    std::uint16_t from = row_line(data.buffer, first)->buffer_offset;
+    const bool mid_line = from > text.start && text.bytes[from - 1] != 0x0A;
+    while (from > text.start && text.bytes[from - 1] != 0x0A)
+        --from;
     std::uint16_t top = 0;
-    if (!lines_back(data.buffer.text, row_line(data.buffer, first)->buffer_offset, n, top))
+    if (!lines_back(text, from, n, top))
         return go_top(data);
-    if (n < window_rows) {
+    if (n < window_rows && !mid_line) {
         release_rows(data.buffer, window_rows + 1 - n, n);
         std::copy_backward(rows(data).begin(), rows(data).end() - n, rows(data).end());
         std::fill(rows(data).begin(), rows(data).begin() + n, RowEntry{});
         run_service(data, Service::ScrollDown, std::uint8_t(n));
         fill_rows(data.buffer, data.options, 1, top, n);
+        const LineRecord* last = row_line(data.buffer, n);
+        if (last == nullptr || offset_after(*last) != from) {
+            // A line between needs more rows than one: the window is built again.
+            refill_window(data, top);
+        }
         redraw_rows(data, 1, n);
         if (data.session.edit_mode == EditMode::CommandLine)
             draw_command_template(data);

@@ -124,6 +124,24 @@ TEST(EditField, TabThatWouldPushTextOutIsRefusedInOvertypeToo)
     EXPECT_EQ(e.message(), line_full);
 }
 
+// A line whose tabs need more positions than one record holds is shown on
+// two rows and written back as one line: its pieces together keep within
+// 139 characters.
+TEST(EditField, PiecesOfOneLineCannotGrowItPast139Characters)
+{
+    std::string line = "t\tabs\t" + std::string(60, 'y');
+    line += std::string(longest_line - line.size(), 'L');
+    Editor e(line + "\n");
+    ASSERT_TRUE(e.line(2).continues);
+    edit_until_done(e, "<Ins>X", 1);
+    EXPECT_EQ(e.message(), line_full);
+    e.m.keyboard.type("Z");  // insert is still on
+    EXPECT_THROW(edit_field(e.d, e.line(3), 3, 1, FieldStart::KeepText), std::runtime_error);
+    EXPECT_EQ(e.message(), line_full);
+    e.settle();
+    EXPECT_EQ(e.text(), line + "\n");
+}
+
 TEST(EditField, EscPutsBackDeletedCharactersInTheirFirstOrder)
 {
     Editor e("one two\n");
