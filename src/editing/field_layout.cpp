@@ -90,8 +90,10 @@ int joined_characters(DataArea& data, int row)
     // Pieces above or below the window are counted in the buffer.
     const TextBuffer& text = data.buffer.text;
     const std::uint16_t offset = piece(first)->buffer_offset;
-    const bool mid_line = offset > text.start && offset <= text.end && text.bytes[offset - 1] != 0x0A;
-    if (first == row && !joined(row) && (!mid_line || (piece(row)->flags & line_flag::is_new) != 0))
+    const bool mid_line =
+        offset > text.start && offset <= text.end && text.bytes[offset - 1] != 0x0A;
+    const bool is_new = (piece(row)->flags & line_flag::is_new) != 0;
+    if (first == row && !joined(row) && (!mid_line || is_new))
         return 0;  // a line of one record: the overflow at position n keeps it short
     int total = 0;
     for (int at = piece(first)->buffer_offset; at > text.start && text.bytes[at - 1] != 0x0A; --at)

@@ -23,8 +23,9 @@ void prepare_input_line(DataArea& data, LineRecord& record)
 {
     const int m = data.options.right_margin;
     int n = line_text_size;
+    const bool wrapping = switch_on(data, edit_switch::word_wrapping);
     if (m != 0)
-        n = std::min<int>(line_text_size, m + (switch_on(data, edit_switch::word_wrapping) ? 2 : 1));
+        n = std::min<int>(line_text_size, m + (wrapping ? 2 : 1));
     record.maximum_length = std::uint8_t(n);
     const int mask_length = load_le16(data.options.mask_length);
     if (!switch_on(data, edit_switch::mask_input) || mask_length == 0)

@@ -189,7 +189,8 @@ TEST(EditField, BackspaceRemovesTheCharacterToTheLeft)
 TEST(EditField, UpRightAfterEnteringReturnsTheEntryPosition)
 {
     Editor e("\tx\n");
-    const FieldExit exit = edit_row(e, "<Up>", 4);  // position 4 is fill: the cursor goes to the tab
+    // Position 4 is fill: the cursor goes to the tab, the entry position comes back.
+    const FieldExit exit = edit_row(e, "<Up>", 4);
     EXPECT_EQ(exit.position, 4);
     const FieldExit moved = edit_row(e, "<Right><Up>", 4);
     EXPECT_EQ(moved.position, 9);

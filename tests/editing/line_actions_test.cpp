@@ -21,7 +21,7 @@ TEST(LineActions, FiveDeletionsComeBackInReverseOrder)
     EXPECT_EQ(e.text(), "line 7\nline 8\nline 9\nline 10\n");
     for (int i = 0; i < 5; ++i)
         undelete_line(e.d);
-    EXPECT_EQ(e.text(), "line 2\nline 3\nline 4\nline 5\nline 6\nline 7\nline 8\nline 9\nline 10\n");
+    EXPECT_EQ(e.text(), testing::numbered_lines(10).substr(7));  // line 1 is forgotten
     EXPECT_EQ(e.row(2), "line 2");
     undelete_line(e.d);
     EXPECT_EQ(e.message(), "ERROR: There are NO saved lines to recover.");
