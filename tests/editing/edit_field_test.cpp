@@ -151,6 +151,22 @@ TEST(EditField, EscPutsBackDeletedCharactersInTheirFirstOrder)
     EXPECT_EQ(e.d.editing.undelete.count, 0);
 }
 
+// Esc's room check is that of the character it takes back: a tab eight
+// positions wide does not fit where a plain character would.
+TEST(EditField, EscChecksTheRoomOfTheCharacterItTakesBack)
+{
+    const std::string full = std::string(132, 'b');
+    Editor e("\tx\n" + full + "\n");
+    edit_row(e, "<Del><Up>");  // the tab goes onto the stack
+    ASSERT_EQ(e.d.editing.undelete.count, 1);
+    e.m.keyboard.type("<Ins><Esc>");
+    EXPECT_THROW(edit_field(e.d, e.line(3), 3, 1, FieldStart::KeepText), std::runtime_error);
+    EXPECT_EQ(e.message(), line_full);
+    tidy_line(e.line(3));
+    EXPECT_EQ(stored(e.line(3)), full);
+    EXPECT_EQ(e.d.editing.undelete.count, 1);  // still there for a place with room
+}
+
 TEST(EditField, EscWithAnEmptyStackOnlyClicks)
 {
     Editor e("one\n");
