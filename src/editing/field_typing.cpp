@@ -86,7 +86,7 @@ int advance_after_layout(FieldEntry& e)
 void echo_character(FieldEntry& e, int position)
 {
     set_cursor(e.data, e.row, position + e.record.screen_column_offset - 1 - e.h);
-    put_char_attr(e.data, e.at(position) == 0x09 ? 0x09 : e.at(position), e.record.selector);
+    put_char_attr(e.data, e.at(position), e.record.selector);  // a plain tab shows its glyph
     draw_margin_marker(e.data, e.row, e.record);
     if (e.cursor <= e.last_visible)
         place_cursor(e);

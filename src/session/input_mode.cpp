@@ -148,6 +148,7 @@ LineRecord* begin_new_line(DataArea& data, bool indent)
     const LineRecord* upper = row > 1 ? row_line(data.buffer, row - 1) : nullptr;
     std::uint8_t column = indent ? auto_indent(data, upper, indent_limit(data)) : 1;
     column = place_carry(data, *line, column);
+    tidy_line(*line);  // its length counts the carried text even if nobody types into it
     data.session.cursor.column = column;
     if (!show_cursor_column(data)) {
         set_cursor(data, scrolled ? window_rows : above, 1);

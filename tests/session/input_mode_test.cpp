@@ -125,6 +125,23 @@ TEST(InputMode, LeavingAfterTheMarginKeepsTheCrossingWord)
     EXPECT_EQ(e.d.session.edit_mode, EditMode::TextEditing);
 }
 
+// The free space falls to the minimum while a line is typed: no further
+// line follows, so the character that overflowed goes onto one more line.
+TEST(InputMode, OverflowWhenNoLineFollowsGoesOntoOneMoreLine)
+{
+    Editor e("top\n", 4 + 2010);
+    set_switch(e, edit_switch::word_wrapping);
+    e.d.options.right_margin = 20;
+    e.d.session.cursor = {1, 2};
+    e.d.session.return_mode = EditMode::CommandLine;
+    const std::string letters(21, 'q');
+    e.type("0123456789<Enter>" + letters + "Z", EditMode::Input);
+    EXPECT_NE(e.d.buffer.text.flags & buffer_flag::below_minimum, 0);
+    EXPECT_EQ(e.d.session.edit_mode, EditMode::CommandLine);
+    e.settle();
+    EXPECT_EQ(e.text(), "top\n0123456789\n" + letters + "\nZ\n");
+}
+
 // One word fills the indented line: it moves down whole.
 TEST(InputMode, WordFillingAnIndentedLineMovesDownWhole)
 {
