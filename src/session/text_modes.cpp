@@ -62,6 +62,10 @@ bool edit_cursor_row(DataArea& data, FieldExit& exit)
         exit = edit_field(data, data.editing.dummy, row, 1, FieldStart::Empty);
         data.session.entry = data.session.cursor;
         redraw_rows(data, row, 1);
+        // Not silently: a character that went nowhere is refused with a click.
+        const auto& typed = data.editing.dummy.text;
+        if (exit.overflow == 0 && typed[0] != 0x00 && typed[0] != 0x0A)
+            play(data, Service::ClickLow);
     } else {
         exit = edit_field(data, *line, row, data.session.cursor.column, FieldStart::KeepText);
         data.session.entry = {exit.position, std::uint8_t(row)};

@@ -19,6 +19,13 @@ TEST(TextMode, TypingOnTheEndOfTextRowChangesNothing)
     e.settle();
     EXPECT_EQ(e.text(), "a\n");
     EXPECT_EQ(e.m.row_text(3, 9, 21), "╞════════════");
+    EXPECT_EQ(e.tones(), (testing::Tones{"ClickLow", "ClickLow"}));  // the row is full at once
+
+    Editor one("a\n");
+    one.d.session.cursor = {1, 3};
+    one.type("z<Up>");
+    EXPECT_EQ(one.tones(), testing::Tones{"ClickLow"});  // the z went nowhere
+    EXPECT_EQ(one.d.session.cursor.row, 2);
 }
 
 TEST(TextMode, EnterGoesToTheNextLineAtTheFirstVisibleColumn)
