@@ -4,6 +4,7 @@
 #include "platform/host_names.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -36,18 +37,20 @@ std::string trimmed(const std::uint8_t* bytes, std::size_t width)
 // One part of a host name as it goes into an alias: blanks and dots
 // dropped, letters upper-cased, a UTF-8 character or any byte no short
 // name holds becomes "_".
-std::string alias_part(std::string_view text, std::size_t width)
+// The characters of a host name part that may stand in a short name, up to
+// width of them, into out; returns how many.
+std::size_t alias_part(std::string_view text, std::size_t width, std::array<char, 8>& out)
 {
-    std::string out;
+    std::size_t length = 0;
     for (char ch : text) {
         const auto c = static_cast<std::uint8_t>(ch);
-        if (out.size() == width)
+        if (length == width)
             break;
         if (c == ' ' || c == '.' || (c >= 0x80 && c < 0xC0))
             continue;
-        out += is_short_name_char(c) ? char(upper(c)) : '_';
+        out[length++] = is_short_name_char(c) ? char(upper(c)) : '_';
     }
-    return out;
+    return length;
 }
 
 void put_part(ShortName& form, std::size_t at, std::size_t width, std::string_view text)
@@ -62,15 +65,22 @@ ShortName alias_of(std::string_view host, unsigned number)
     const std::size_t first = std::min(host.find_first_not_of('.'), host.size());
     std::string_view rest = host.substr(first);
     const std::size_t dot = rest.rfind('.');
-    std::string stem = alias_part(rest.substr(0, dot), 6);
-    const std::string ext =
-        dot == std::string_view::npos ? "" : alias_part(rest.substr(dot + 1), 3);
-    if (stem.empty())
-        stem = "_";
-    const std::string tail = "~" + std::to_string(number);
-    stem = stem.substr(0, std::min(stem.size(), 8 - tail.size())) + tail;
+    std::array<char, 8> stem{};
+    std::size_t stem_length = alias_part(rest.substr(0, dot), 6, stem);
+    std::array<char, 8> extension{};
+    const std::size_t extension_length =
+        dot == std::string_view::npos ? 0 : alias_part(rest.substr(dot + 1), 3, extension);
+    if (stem_length == 0)
+        stem[stem_length++] = '_';
+    char tail[16];
+    const auto tail_length = std::size_t(std::snprintf(tail, sizeof tail, "~%u", number));
+    stem_length = std::min(stem_length, 8 - tail_length);
+    for (std::size_t i = 0; i < tail_length; ++i)
+        stem[stem_length++] = tail[i];
+    const std::string_view stem_text(stem.data(), stem_length);
+    const std::string_view ext(extension.data(), extension_length);
     ShortName form{};
-    put_part(form, 0, 8, stem);
+    put_part(form, 0, 8, stem_text);
     put_part(form, 8, 3, ext);
     return form;
 }
