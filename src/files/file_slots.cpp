@@ -128,7 +128,9 @@ bool is_text_slot(DataArea& data, const FileSlot& slot)
     return id == SlotId::Input || id == SlotId::Output;
 }
 
-bool write_block_to(DataArea& data, FileSlot*& slot)
+} // namespace
+
+bool write_text_block(DataArea& data, FileSlot*& slot)
 {
     for (;;) {
         FileSlot& s = *slot;
@@ -147,7 +149,9 @@ bool write_block_to(DataArea& data, FileSlot*& slot)
         data.platform.files.set_transfer_address(std::span(s.write_area).first(used));
         store_le32(s.fcb.random_record, s.write_position);
         std::uint16_t count = used;
-        const WriteResult result = data.platform.files.random_block_write(s.fcb, count);
+        const WriteResult written = data.platform.files.random_block_write(s.fcb, count);
+        // A call that did write every byte has succeeded, whatever else it says.
+        const WriteResult result = count >= used ? WriteResult::Ok : written;
         account_written(s, used, result == WriteResult::Ok ? used : count);
         if (took_pending_error(data))
             return false;
@@ -167,8 +171,6 @@ bool write_block_to(DataArea& data, FileSlot*& slot)
         return true;
     }
 }
-
-} // namespace
 
 void init_file_slots(FileState& files)
 {
@@ -289,7 +291,7 @@ bool read_block(DataArea& data, FileSlot& slot)
 bool write_block(DataArea& data, FileSlot& slot)
 {
     FileSlot* target = &slot;
-    return write_block_to(data, target);
+    return write_text_block(data, target);
 }
 
 std::span<const std::uint8_t> pending_bytes(const FileSlot& slot)
@@ -303,11 +305,14 @@ bool close_final(DataArea& data, FileSlot& slot)
     if ((slot.status & slot_status::open) == 0)
         return true;
     FileSlot* target = &slot;
-    if (slot.write_free != 0) {
-        slot.write_area[slot.write_cursor++] = 0x1A;
-        --slot.write_free;
-    }
-    if (!write_block_to(data, target))
+    // A full buffer goes out first, so that the 0x1A always finds room.
+    if (slot.write_free == 0 && !write_text_block(data, target))
+        return false;
+    if (target->write_free == 0)
+        return false;
+    target->write_area[target->write_cursor++] = 0x1A;
+    --target->write_free;
+    if (!write_text_block(data, target))
         return false;
     FileSlot& s = *target;  // the OUTPUT slot when a full disk moved the text there
     begin_dos_call(data, s);
@@ -349,7 +354,7 @@ bool flush_and_close(DataArea& data, FileSlot& slot)
     if ((slot.status & slot_status::open) == 0 || (slot.status & slot_status::in_place) != 0)
         return true;
     FileSlot* target = &slot;
-    if (!write_block_to(data, target))
+    if (!write_text_block(data, target))
         return false;
     begin_dos_call(data, *target);
     target->status &= std::uint8_t(~slot_status::open);

@@ -39,6 +39,9 @@ void begin_dos_call(DataArea& data, const FileSlot& slot);
 // overlap bit and keeps the bytes. False when the write failed; the bytes
 // not written stay in the buffer.
 [[nodiscard]] bool write_block(DataArea& data, FileSlot& slot);
+// write_block for the writers of text: when a full disk moved an in-place
+// text to a new output file, slot becomes the OUTPUT slot that goes on.
+[[nodiscard]] bool write_text_block(DataArea& data, FileSlot*& slot);
 // The write buffer's bytes in use.
 std::span<const std::uint8_t> pending_bytes(const FileSlot& slot);
 
