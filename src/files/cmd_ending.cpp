@@ -11,7 +11,9 @@
 #include "files/file_messages.hpp"
 #include "files/file_slots.hpp"
 #include "files/load_lines.hpp"
+#include "files/segments.hpp"
 #include "files/write_lines.hpp"
+#include "screen/key_actions.hpp"
 #include "screen/message_line.hpp"
 
 namespace veltrane {
@@ -225,6 +227,18 @@ CommandResult cmd_quit(DataArea& data)
 {
     (void)quit_file(data, true);
     return CommandResult::Done;
+}
+
+std::uint8_t key_end(DataArea& data)
+{
+    run_end(data);
+    return 0;
+}
+
+std::uint8_t key_quit(DataArea& data)
+{
+    (void)quit_file(data, true);
+    return 0;
 }
 
 } // namespace veltrane
