@@ -71,11 +71,14 @@ Ending pass_rest_of_input(DataArea& data)
             return Ending::Failed;
         if ((input.status & slot_status::new_file) != 0)
             return Ending::Written;
+        data.files.input_read_failed = false;
         if (!at_eof)
             load_lines(data, as_many_as_fit);
         else if (text.end == text.start)
             return Ending::Written;
-        if (progress(data) == before) {
+        // A read error the user passed stops END at once: the input has not
+        // been read to its end and must not be replaced.
+        if (data.files.input_read_failed || progress(data) == before) {
             const bool unread = data.files.input_read_failed || (input.status & slot_status::in_place) == 0;
             show_error(data, message_text(unread ? FileMessage::InputUnread : FileMessage::InPlaceStuck));
             return Ending::Stuck;

@@ -160,7 +160,7 @@ bool run_put(DataArea& data)
     if (arg == CountArg::Number && count != 0)
         (void)lines_forward(text, text.start, count, end);
     if (read_only) {
-        close_gap(data.buffer, text.start, end);
+        close_gap(data.buffer, end, end);
         check_free_space(data.buffer);
     } else if (end != text.start && !write_lines(data, end)) {
         after_write_failure(data);

@@ -36,7 +36,17 @@ struct Loader {
     std::uint16_t piece = 0;      // characters in the current buffer line
     std::uint16_t splits = 0;
     Stop stop = Stop::Running;
+    // Where the current file line began: in the buffer, in the file, and the
+    // splits before it. A read that fails takes the line back to there.
+    std::uint32_t line_store;
+    std::uint32_t line_offset;
+    std::uint16_t line_splits = 0;
 };
+
+std::uint32_t next_file_offset(const FileSlot& in)
+{
+    return in.read_position - in.read_count;
+}
 
 // Takes bytes from the read buffer until it is used up or the load stops.
 // Room is checked before each character: it and a closing 0x0A (and the 0x0A
@@ -75,7 +85,12 @@ void take_bytes(Loader& l)
         }
         ++in.read_cursor;
         --in.read_count;
-        if (b == line_end && (--l.count == 0 || l.store > l.text.load_limit))
+        if (b != line_end)
+            continue;
+        l.line_store = l.store;
+        l.line_offset = next_file_offset(in);
+        l.line_splits = l.splits;
+        if (--l.count == 0 || l.store > l.text.load_limit)
             l.stop = Stop::Done;
     }
 }
@@ -103,10 +118,19 @@ void run_loader(DataArea& data, Loader& l)
         if (!read_block(data, in))
             l.stop = (in.status & slot_status::at_eof) != 0 ? Stop::EndOfText : Stop::ReadFailed;
     }
-    if (l.stop == Stop::EndOfText)
+    if (l.stop == Stop::EndOfText) {
         end_of_text(data, in);
-    else if (in.read_count == 0)
+    } else if (l.stop == Stop::ReadFailed) {
+        // The file line cut by the failed read is read again, whole, next time.
+        l.store = l.line_store;
+        l.splits = l.line_splits;
+        in.read_position = l.line_offset;
+        in.read_count = 0;
+        in.read_cursor = 0;
         in.status &= std::uint8_t(~slot_status::buffer_valid);
+    } else if (in.read_count == 0) {
+        in.status &= std::uint8_t(~slot_status::buffer_valid);
+    }
 }
 
 void report_splits(DataArea& data, std::uint16_t splits)
@@ -128,9 +152,13 @@ void load_lines(DataArea& data, std::uint16_t count)
     TextBuffer& text = data.buffer.text;
     FileSlot& in = slot_of(data.files, SlotId::Input);
     text.flags &= std::uint8_t(~buffer_flag::put_overlap);
-    if ((in.status & slot_status::at_eof) != 0 || !ensure_input_open(data))
+    if ((in.status & slot_status::at_eof) != 0)
         return;
-    Loader l{text, in, count, text.end};
+    if (!ensure_input_open(data)) {
+        data.files.input_read_failed = true;  // the rest of the input cannot be reached now
+        return;
+    }
+    Loader l{text, in, count, text.end, 0, 0, Stop::Running, text.end, next_file_offset(in)};
     if (text.end <= text.load_limit)
         run_loader(data, l);
     // A line cut by the end of the file, or by the capacity, gets its 0x0A;

@@ -86,10 +86,13 @@ bool write_lines(DataArea& data, std::uint16_t end_offset)
     const std::uint16_t end = end_offset == 0 || end_offset > text.end ? text.end : end_offset;
     bool failed = false;
     const std::uint16_t taken = copy_text(data, slot, end, failed);
-    close_gap(data.buffer, text.start, taken);
+    close_gap(data.buffer, taken, taken);
     check_free_space(data.buffer);
     if (failed) {
-        close_slot(data, *slot);
+        // The bytes not written wait in the slot; a written file is closed
+        // without another try, the input open in place stays open.
+        if ((slot->status & slot_status::in_place) == 0)
+            close_slot(data, *slot);
         return false;
     }
     return flush_and_close(data, *slot);

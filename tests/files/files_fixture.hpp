@@ -7,6 +7,8 @@
 #include <string>
 
 #include "buffer/line_store.hpp"
+#include "commands/tokenize.hpp"
+#include "files/load_lines.hpp"
 #include "files/disk_error.hpp"
 #include "files/file_slots.hpp"
 #include "files/memory_files.hpp"
@@ -87,6 +89,54 @@ struct FilesMachine {
         t.end = std::uint16_t(s.size());
         t.free = std::uint16_t(t.capacity - t.end);
     }
+    // Starts editing A:IN.TXT holding bytes: the output a separate A:OUT.TXT,
+    // or A:IN.TMP replacing the input, or the input itself in place.
+    enum class Output { Separate, ReplacesInput, InPlace, ReadOnly };
+    void begin(const std::string& bytes, Output how, std::uint16_t capacity = 0)
+    {
+        files.put("A:IN.TXT", bytes);
+        if (capacity != 0) {
+            d.buffer.text.capacity = capacity;
+            d.buffer.text.free = capacity;
+            d.buffer.text.load_limit = std::uint16_t(capacity - 1024);
+        }
+        FileSlot& in = name(SlotId::Input, "IN.TXT");
+        if (how == Output::InPlace) {
+            d.options.file_switches |= file_switch::edit_in_place;
+            ASSERT_TRUE(open_slot_update(d, in));
+        } else {
+            ASSERT_TRUE(open_slot(d, in));
+        }
+        if (how == Output::ReadOnly)
+            d.options.file_switches |= file_switch::read_only;
+        if (how == Output::Separate || how == Output::ReplacesInput) {
+            FileSlot& out = name(SlotId::Output, how == Output::Separate ? "OUT.TXT" : "IN.TMP");
+            if (how == Output::ReplacesInput)
+                out.status |= slot_status::replaces_input;
+            ASSERT_TRUE(create_slot(d, out));
+            ASSERT_TRUE(flush_and_close(d, out));
+        }
+        release_input(d);
+        load_lines(d, as_many_as_fit);
+        show_window();
+    }
+    void show_window()
+    {
+        release_rows(d.buffer, 1, window_rows);
+        fill_rows(d.buffer, d.options, 1, d.buffer.text.start, window_rows);
+        d.session.cursor = {1, 1};
+    }
+    // Puts a command on the command line and splits it, as the command line does.
+    void command(const std::string& line)
+    {
+        LineRecord& field = d.commands.command_line;
+        field.text.fill(' ');
+        std::copy(line.begin(), line.end(), field.text.begin());
+        field.text[line.size()] = 0x0A;
+        field.length = std::uint8_t(line.size() + 1);
+        tokenize(std::span<const std::uint8_t>(field.text.data(), line.size() + 1), d.commands.tokens, ' ');
+    }
+
     // Records row r each time the editor waits for a key.
     void watch_row(int r, std::vector<std::string>& seen)
     {

@@ -34,6 +34,8 @@ public:
     int critical_calls = 0;
     std::map<std::string, std::uint32_t> reported_size;  // the size an open reports instead
     bool byte_granular = false;  // a write that does not fit writes every byte that fits
+    std::string open_fails;      // opens of this file report "not found", as with the diskette out
+    int rename_errors = 0;       // renames that raise "drive not ready" first
 
     static std::string key_of(const FileControlBlock& fcb)
     {
@@ -55,7 +57,7 @@ public:
     std::uint8_t open(FileControlBlock& fcb) override
     {
         const auto it = files.find(key_of(fcb));
-        if (it == files.end())
+        if (it == files.end() || key_of(fcb) == open_fails)
             return 0xFF;
         attach(fcb);
         return 0;
@@ -103,6 +105,15 @@ public:
         std::copy_n(block.begin() + 9, 3, from.extension.begin());
         std::copy_n(block.begin() + 17, 8, to.name.begin());
         std::copy_n(block.begin() + 25, 3, to.extension.begin());
+        if (rename_errors > 0) {
+            --rename_errors;
+            ++critical_calls;
+            if (process && process->critical_error_vector.handler &&
+                process->critical_error_vector.handler(process->critical_error_vector.context,
+                                                       {2, std::uint8_t(drive_index(from)), true}) ==
+                    CriticalAnswer::Pass)
+                return 0xFF;
+        }
         const auto it = files.find(key_of(from));
         if (it == files.end() || files.count(key_of(to)) != 0)
             return 0xFF;
