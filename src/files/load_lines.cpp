@@ -4,6 +4,9 @@
 // at the end of the text.
 #include "files/load_lines.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <string_view>
 
 #include "buffer/line_store.hpp"
@@ -48,6 +51,34 @@ std::uint32_t next_file_offset(const FileSlot& in)
     return in.read_position - in.read_count;
 }
 
+// Bytes that take the loader's slow path: all others are stored as they are.
+constexpr auto special_bytes = [] {
+    std::array<bool, 256> table{};
+    for (const int b : {0x00, 0x0A, 0x0D, 0x1A, 0xFF})
+        table[std::size_t(b)] = true;
+    return table;
+}();
+
+// Moves a run of plain characters that fits the current piece and leaves
+// room for a closing 0x0A; returns how many it moved.
+std::size_t take_run(Loader& l)
+{
+    FileSlot& in = l.input;
+    const std::uint8_t* from = in.read_area.data() + in.read_cursor;
+    std::size_t limit = std::min<std::size_t>(in.read_count, longest_line - l.piece);
+    const std::size_t room = l.text.capacity - l.store;
+    limit = std::min(limit, room > 0 ? room - 1 : 0);
+    std::size_t run = 0;
+    while (run < limit && !special_bytes[from[run]])
+        ++run;
+    std::memcpy(l.text.bytes.data() + l.store, from, run);
+    l.store += std::uint32_t(run);
+    l.piece = std::uint16_t(l.piece + run);
+    in.read_cursor = std::uint16_t(in.read_cursor + run);
+    in.read_count = std::uint16_t(in.read_count - run);
+    return run;
+}
+
 // Takes bytes from the read buffer until it is used up or the load stops.
 // Room is checked before each character: it and a closing 0x0A (and the 0x0A
 // of a split) must fit, so the text never passes the capacity, not even for
@@ -57,6 +88,8 @@ void take_bytes(Loader& l)
     FileSlot& in = l.input;
     std::uint8_t* bytes = l.text.bytes.data();
     while (in.read_count != 0 && l.stop == Stop::Running) {
+        if (take_run(l) != 0)
+            continue;
         std::uint8_t b = in.read_area[in.read_cursor];
         if (b == text_end) {
             l.stop = Stop::EndOfText;

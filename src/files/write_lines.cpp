@@ -2,6 +2,9 @@
 // removes what was written; touches the OUTPUT slot, or INPUT in place.
 #include "files/write_lines.hpp"
 
+#include <algorithm>
+#include <cstring>
+
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
 #include "files/file_messages.hpp"
@@ -43,6 +46,18 @@ std::uint16_t copy_text(DataArea& data, FileSlot*& slot, std::uint16_t end, bool
     std::uint16_t taken = 0;
     while (taken < end) {
         const std::uint8_t b = text.bytes[taken];
+        if (b != 0x0A && slot->write_free != 0) {
+            // The characters up to the line end, as many as the buffer takes, in one move.
+            const std::size_t limit = std::min<std::size_t>(end - taken, slot->write_free);
+            const std::uint8_t* from = text.bytes.data() + taken;
+            const void* line_end = std::memchr(from, 0x0A, limit);
+            const std::size_t run = line_end ? std::size_t(static_cast<const std::uint8_t*>(line_end) - from) : limit;
+            std::memcpy(slot->write_area.data() + slot->write_cursor, from, run);
+            slot->write_cursor = std::uint16_t(slot->write_cursor + run);
+            slot->write_free = std::uint16_t(slot->write_free - run);
+            taken = std::uint16_t(taken + run);
+            continue;
+        }
         if (b != 0x0A) {
             const Place p = place(data, slot, b);
             failed = p == Place::Failed;
