@@ -1,7 +1,7 @@
 #!/bin/sh
 # END of a 100 MB file through all its segments, headless, beside cp and
-# sed -n p on the same file in the same run. Prints the times and the ratios
-# . Usage: end_bench.sh VELTRANE [MEGABYTES]
+# sed -n p on the same file in the same run. Prints the times and their
+# ratios. Usage: end_bench.sh VELTRANE [MEGABYTES]
 veltrane=$1
 megabytes=${2:-100}
 work=$(mktemp -d)
