@@ -92,12 +92,9 @@ bool open_common(DataArea& data, FileSlot& slot, OpenKind kind)
     }
     set_record_size_1(slot.fcb);
     slot.status |= slot_status::open;
-    // The positions are 32 bits wide: a file that reaches the last of them
-    // would wrap, so it is refused here instead of read wrongly.
-    if (kind == OpenKind::Open && load_le32(slot.fcb.file_size) == largest_position) {
+    if (kind == OpenKind::Open && !check_file_size(data, slot.fcb)) {
         close_slot(data, slot);
         slot.status &= std::uint8_t(~slot_status::in_place);
-        show_error(data, message_text(FileMessage::FileTooLarge));
         return false;
     }
     return true;
@@ -216,6 +213,16 @@ void format_slot_name(const FileSlot& slot, std::span<std::uint8_t, 15> destinat
             destination[at++] = c;
     }
     destination[14] = 0;
+}
+
+bool check_file_size(DataArea& data, const FileControlBlock& fcb)
+{
+    // The positions are 32 bits wide: a file that reaches the last of them
+    // would wrap, so it is refused instead of read wrongly.
+    if (load_le32(fcb.file_size) != largest_position)
+        return true;
+    show_error(data, message_text(FileMessage::FileTooLarge));
+    return false;
 }
 
 void begin_dos_call(DataArea& data, const FileSlot& slot)

@@ -27,6 +27,11 @@ void begin_dos_call(DataArea& data, const FileSlot& slot);
 // the note is cleared.
 [[nodiscard]] bool took_pending_error(DataArea& data);
 
+// False, with the message, for a file whose size (as DOS reports it in the
+// block, 0xFFFFFFFF from 4 GB on) the 32-bit positions cannot cover. The
+// open of a file and the INPUT FILE field check it.
+[[nodiscard]] bool check_file_size(DataArea& data, const FileControlBlock& fcb);
+
 [[nodiscard]] bool open_slot(DataArea& data, FileSlot& slot);
 [[nodiscard]] bool open_slot_update(DataArea& data, FileSlot& slot);
 [[nodiscard]] bool create_slot(DataArea& data, FileSlot& slot);

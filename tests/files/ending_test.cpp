@@ -311,6 +311,32 @@ TEST_F(Ending, AWriteFailureKeepsTheTextAndTheOutputForAnotherEnd)
     EXPECT_EQ(m.files.text("A:IN.TXT"), file);
 }
 
+TEST_F(Ending, APutThatFailsKeepsTheUnwrittenLinesAndTheModifiedBit)
+{
+    const std::string file = numbered(1, 100, "\r\n", 20);
+    m.begin(file, Output::Separate);
+    modify();
+    m.files.fault = {true, 2, 1024, 1};
+    m.keyboard.type("P");
+    m.command("PUT 80");
+    EXPECT_TRUE(run_put(d));
+    EXPECT_FALSE(ended());
+    EXPECT_EQ(m.row(25), "ERROR: Output NOT completed. The text remains in the buffer.");
+    EXPECT_NE(d.buffer.text.flags & buffer_flag::modified, 0);
+    const std::string on_disk = m.files.text("A:OUT.TXT");
+    EXPECT_EQ(on_disk, file.substr(0, 1024));
+    // What is on disk, in the write buffer and in the text is the file once.
+    const FileSlot& out = slot_of(d.files, SlotId::Output);
+    std::string rest;
+    for (const char c : m.text())
+        rest += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(on_disk + std::string(pending_bytes(out).begin(), pending_bytes(out).end()) + rest, file);
+    m.command("PUT *");
+    clear_message(d);
+    EXPECT_TRUE(run_put(d));
+    EXPECT_EQ(m.files.text("A:OUT.TXT"), file) << "the retry goes on where the failure stopped";
+}
+
 TEST_F(Ending, DiskFullAnsweredWithQuitEndsTheFileAndLeavesTheInput)
 {
     const std::string file = numbered(1, 200, "\r\n", 20);
