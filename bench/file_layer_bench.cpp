@@ -25,33 +25,34 @@ class MemoryServices final : public FileServices {
 public:
     std::vector<std::uint8_t> input, output;
 
-    std::uint8_t open(FileControlBlock& fcb) override { return attach(fcb); }
-    std::uint8_t close(FileControlBlock& fcb) override
+    std::uint8_t open(FileControlBlock &fcb) override { return attach(fcb); }
+    std::uint8_t close(FileControlBlock &fcb) override
     {
         fcb.reserved[0] = 0;
         return 0;
     }
-    std::uint8_t search_first(FileControlBlock&) override { return 0xFF; }
-    std::uint8_t remove(FileControlBlock&) override { return 0; }
-    std::uint8_t create(FileControlBlock& fcb) override
+    std::uint8_t search_first(FileControlBlock &) override { return 0xFF; }
+    std::uint8_t remove(FileControlBlock &) override { return 0; }
+    std::uint8_t create(FileControlBlock &fcb) override
     {
         output.clear();
         return attach(fcb);
     }
     std::uint8_t rename(std::span<std::uint8_t, 37>) override { return 0; }
     void set_transfer_address(std::span<std::uint8_t> area) override { transfer = area; }
-    std::uint8_t file_size(FileControlBlock&) override { return 0xFF; }
-    ReadResult random_block_read(FileControlBlock& fcb, std::uint16_t& count) override
+    std::uint8_t file_size(FileControlBlock &) override { return 0xFF; }
+    ReadResult random_block_read(FileControlBlock &fcb, std::uint16_t &count) override
     {
         const std::size_t at = position(fcb);
-        const std::size_t have = at >= input.size() ? 0 : std::min<std::size_t>(count, input.size() - at);
+        const std::size_t have =
+            at >= input.size() ? 0 : std::min<std::size_t>(count, input.size() - at);
         std::memcpy(transfer.data(), input.data() + at, have);
         const bool whole = have == count;
         count = std::uint16_t(have);
         set_position(fcb, at + have);
         return whole ? ReadResult::Ok : have == 0 ? ReadResult::EndNoData : ReadResult::EndPartial;
     }
-    WriteResult random_block_write(FileControlBlock& fcb, std::uint16_t& count) override
+    WriteResult random_block_write(FileControlBlock &fcb, std::uint16_t &count) override
     {
         const std::size_t at = position(fcb);
         if (output.size() < at + count)
@@ -60,8 +61,8 @@ public:
         set_position(fcb, at + count);
         return WriteResult::Ok;
     }
-    std::uint8_t parse_name(std::span<const std::uint8_t>, FileControlBlock&, std::uint8_t,
-                            std::size_t& consumed) override
+    std::uint8_t parse_name(std::span<const std::uint8_t>, FileControlBlock &, std::uint8_t,
+                            std::size_t &consumed) override
     {
         consumed = 0;
         return 0xFF;
@@ -71,18 +72,19 @@ public:
 
 private:
     std::span<std::uint8_t> transfer;
-    static std::uint8_t attach(FileControlBlock& fcb)
+    static std::uint8_t attach(FileControlBlock &fcb)
     {
         fcb.drive = 1;
         fcb.reserved[0] = 1;
         return 0;
     }
-    static std::size_t position(const FileControlBlock& fcb)
+    static std::size_t position(const FileControlBlock &fcb)
     {
-        const auto& r = fcb.random_record;
-        return std::size_t(r[0]) | std::size_t(r[1]) << 8 | std::size_t(r[2]) << 16 | std::size_t(r[3]) << 24;
+        const auto &r = fcb.random_record;
+        return std::size_t(r[0]) | std::size_t(r[1]) << 8 | std::size_t(r[2]) << 16 |
+               std::size_t(r[3]) << 24;
     }
-    static void set_position(FileControlBlock& fcb, std::size_t at)
+    static void set_position(FileControlBlock &fcb, std::size_t at)
     {
         for (std::size_t i = 0; i < 4; ++i)
             fcb.random_record[i] = std::uint8_t(at >> (8 * i));
@@ -90,14 +92,14 @@ private:
 };
 
 struct Quiet final : public ProcessServices {
-    void print_dollar_string(const char*) override {}
+    void print_dollar_string(const char *) override {}
 
 protected:
     void end_process(int) override {}
 };
 
 struct NoKeys final : public KeyboardDevice {
-    bool key_waiting(BiosKey&) override { return false; }
+    bool key_waiting(BiosKey &) override { return false; }
     BiosKey read_key() override { return {' ', 0x39}; }
     void wait_for_input(std::uint8_t) override {}
 };
@@ -140,16 +142,16 @@ int main()
     NoPrinter printer;
     Platform platform{video, keyboard, sound, process, files, printer};
     auto data = std::make_unique<DataArea>(DataArea{platform});
-    DataArea& d = *data;
+    DataArea &d = *data;
     video.set_mode(3);
     identify_display_mode(d);
     files.input = text_of(100u * 1024 * 1024);
-    files.output.reserve(files.input.size() + 1024);  // no reallocation inside the timing
+    files.output.reserve(files.input.size() + 1024); // no reallocation inside the timing
     init_file_slots(d.files);
     set_up_buffer(d.buffer, d.options, 0x1000);
     reset_pools(d.buffer);
-    FileSlot& in = slot_of(d.files, SlotId::Input);
-    FileSlot& out = slot_of(d.files, SlotId::Output);
+    FileSlot &in = slot_of(d.files, SlotId::Input);
+    FileSlot &out = slot_of(d.files, SlotId::Output);
     in.status = out.status = slot_status::defined;
     if (!open_slot(d, in) || !create_slot(d, out) || !flush_and_close(d, out))
         return 1;
@@ -164,7 +166,7 @@ int main()
     const bool exact = files.output.size() == files.input.size() + 1 &&
                        std::equal(files.input.begin(), files.input.end(), files.output.begin());
     std::printf("file layer alone: END of %zu bytes in %.3f s (%.0f MB/s), output %s\n",
-                files.input.size(), elapsed.count(), double(files.input.size()) / 1e6 / elapsed.count(),
-                exact ? "exact" : "WRONG");
+                files.input.size(), elapsed.count(),
+                double(files.input.size()) / 1e6 / elapsed.count(), exact ? "exact" : "WRONG");
     return exact ? 0 : 1;
 }

@@ -65,8 +65,8 @@ Ending pass_rest_of_input(DataArea& data)
     for (;;) {
         const Progress before = progress(data);
         const bool at_eof = (input.status & slot_status::at_eof) != 0;
-        if (at_eof)
-            text.flags &= std::uint8_t(~buffer_flag::put_overlap);  // nothing unread is left to guard
+        if (at_eof)  // nothing unread is left to guard
+            text.flags &= std::uint8_t(~buffer_flag::put_overlap);
         if (!write_lines(data, 0))
             return Ending::Failed;
         if ((input.status & slot_status::new_file) != 0)
@@ -79,8 +79,10 @@ Ending pass_rest_of_input(DataArea& data)
         // A read error the user passed stops END at once: the input has not
         // been read to its end and must not be replaced.
         if (data.files.input_read_failed || progress(data) == before) {
-            const bool unread = data.files.input_read_failed || (input.status & slot_status::in_place) == 0;
-            show_error(data, message_text(unread ? FileMessage::InputUnread : FileMessage::InPlaceStuck));
+            const bool unread = data.files.input_read_failed ||
+                                (input.status & slot_status::in_place) == 0;
+            show_error(data, message_text(unread ? FileMessage::InputUnread
+                                                 : FileMessage::InPlaceStuck));
             return Ending::Stuck;
         }
     }

@@ -70,8 +70,9 @@ CommandResult cmd_files(DataArea& data)
         put_name(line, ext_at, extract);
     if (!new_input) {
         std::size_t at = st_at;
-        for (const auto& [on, word] : {std::pair{(input.status & slot_status::at_eof) != 0, "EOF "sv},
-                                       std::pair{(input.status & slot_status::in_place) != 0, "EIP "sv},
+        const bool at_eof = (input.status & slot_status::at_eof) != 0;
+        const bool in_place = (input.status & slot_status::in_place) != 0;
+        for (const auto& [on, word] : {std::pair{at_eof, "EOF "sv}, std::pair{in_place, "EIP "sv},
                                        std::pair{read_only, "R/O "sv}})
             if (on) {
                 put_text(line, at, word);

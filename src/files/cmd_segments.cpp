@@ -41,7 +41,8 @@ CountArg read_count(DataArea& data, std::uint16_t& value)
     }
     if (tokens.count < 2)
         return CountArg::None;
-    const auto word = token_word(std::span<const std::uint8_t>(data.commands.command_line.text), tokens, 2);
+    const std::span<const std::uint8_t> line(data.commands.command_line.text);
+    const auto word = token_word(line, tokens, 2);
     const std::optional<ParsedCount> count = parse_count(word);
     if (!count) {
         show_error(data, message_text(CommandMessage::InvalidCount));
@@ -126,8 +127,8 @@ bool run_get(DataArea& data)
         count = count_all;
     const std::uint16_t old_end = data.buffer.text.end;
     load_lines(data, count);
-    show_info(data, message_text((input.status & slot_status::at_eof) != 0 ? FileMessage::CompleteRead
-                                                                            : FileMessage::PartRead));
+    const bool whole = (input.status & slot_status::at_eof) != 0;
+    show_info(data, message_text(whole ? FileMessage::CompleteRead : FileMessage::PartRead));
     if (!next_running(data))
         show_new_lines(data, old_end);
     return true;

@@ -29,7 +29,8 @@ constexpr std::size_t type_at = 73;       // 20 characters
 static_assert(error_line.substr(operation_at, 8) == " Reading");
 static_assert(error_line.substr(name_at, 15) == "X:XXXXXXXX.XXX ");
 static_assert(error_line[area_at] == '0' && error_line.substr(area_at - 10, 7) == "  Area:");
-static_assert(error_line.substr(type_at - 10, 8) == "  Type: " && error_line.size() == type_at + 21);
+static_assert(error_line.substr(type_at - 10, 8) == "  Type: ");
+static_assert(error_line.size() == type_at + 21);
 
 constexpr MessageString reply_prompt =
     "\x1b\x00" "Reply: " "\x1b\x01" "R" "\x1b\x00" " to Retry, " "\x1b\x01" "P" "\x1b\x00"
@@ -69,8 +70,8 @@ void put_row_24_back(DataArea& data)
 
 std::span<const char, 20> disk_error_type(std::uint8_t code)
 {
-    const std::string_view text = code % 2 == 0 && code / 2 < type_texts.size() ? type_texts[code / 2]
-                                                                               : unknown_type;
+    const bool listed = code % 2 == 0 && code / 2 < type_texts.size();
+    const std::string_view text = listed ? type_texts[code / 2] : unknown_type;
     return std::span<const char, 20>(text.data(), 20);
 }
 

@@ -16,7 +16,8 @@ using namespace std::string_view_literals;
 
 namespace {
 
-constexpr MessageString reopen_line = "\x1b\x01" "Reopen of         file                FAILED.\n"sv;
+constexpr MessageString reopen_line =
+    "\x1b\x01" "Reopen of         file                FAILED.\n"sv;
 constexpr std::size_t reopen_kind_at = 12;   // 7 characters
 constexpr std::size_t reopen_name_at = 25;   // 15 characters
 constexpr MessageString verify_line =
@@ -45,11 +46,6 @@ constexpr MessageString drive_prompt = "Use which drive? \x10  \n"sv;
 constexpr MessageString insert_prompt = "Press any key when new diskette has been inserted.\n"sv;
 static_assert(full_line[full_letter_at] == 'X');
 static_assert(action_lines[1][change_letter_at] == 'X');
-
-std::uint8_t drive_number(DataArea& data, const FileSlot& slot)
-{
-    return slot.fcb.drive != 0 ? slot.fcb.drive : std::uint8_t(data.platform.files.current_disk() + 1);
-}
 
 // The checkpoint file on the full drive goes first; its space takes the write.
 bool free_checkpoint(DataArea& data, const FileSlot& failing)
@@ -81,7 +77,8 @@ void draw_disk_full(DataArea& data, char letter, bool change)
     dialog_row(data, 21, 5, actions_line);
     dialog_row(data, 22, 10, action_lines[0]);
     if (change)
-        dialog_row(data, 23, 10, MessageCopy<>(action_lines[1]).put(change_letter_at, letter).view());
+        dialog_row(data, 23, 10,
+                   MessageCopy<>(action_lines[1]).put(change_letter_at, letter).view());
     else
         dialog_row(data, 23, 10, {});
     dialog_row(data, 24, 10, action_lines[2]);
@@ -241,7 +238,9 @@ bool disk_full_dialog(DataArea& data, FileSlot*& slot)
 bool ask_reopen(DataArea& data, const FileSlot& slot)
 {
     const SlotId id = id_of(data.files, slot);
-    const std::string_view kind = id == SlotId::Input ? "INPUT  " : id == SlotId::Output ? "OUTPUT " : "EXTRACT";
+    const std::string_view kind = id == SlotId::Input    ? "INPUT  "
+                                  : id == SlotId::Output ? "OUTPUT "
+                                                         : "EXTRACT";
     MessageCopy<> line(reopen_line);
     for (std::size_t i = 0; i < kind.size(); ++i)
         line.put(reopen_kind_at + i, kind[i]);

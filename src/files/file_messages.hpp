@@ -18,7 +18,7 @@ enum class FileMessage : std::uint8_t {
     DisketteFull,       // disk full on a slot without the dialog; letter at diskette_full_letter
     DirectoryError,     // close of a written file failed; letter at directory_error_letter
     FileTooLarge,       // a file at or past the 32-bit limit of the file positions
-    NameExists,         // disk-full dialog: the new file's name is taken; letter at name_exists_letter
+    NameExists,         // disk-full dialog: the new name is taken; letter at name_exists_letter
     InputNew,           // GET on a new input file
     InputAtEof,         // GET with the whole input read
     CompleteRead,       // GET: the input has now been read to its end

@@ -60,9 +60,7 @@ void reset_positions(FileSlot& slot)
 
 char drive_letter(DataArea& data, const FileSlot& slot)
 {
-    const std::uint8_t drive = slot.fcb.drive != 0 ? slot.fcb.drive
-                                                   : std::uint8_t(data.platform.files.current_disk() + 1);
-    return char(drive + 0x40);
+    return char(drive_number(data, slot) + 0x40);
 }
 
 void show_with_letter(DataArea& data, FileMessage message, std::size_t at, const FileSlot& slot)
@@ -106,7 +104,8 @@ void account_written(FileSlot& slot, std::uint16_t used, std::uint16_t done)
 {
     done = std::min(done, used);
     slot.write_position += done;
-    std::copy(slot.write_area.begin() + done, slot.write_area.begin() + used, slot.write_area.begin());
+    const auto area = slot.write_area.begin();
+    std::copy(area + done, area + used, area);
     slot.write_cursor = std::uint16_t(used - done);
     slot.write_free = std::uint16_t(slot.write_size - slot.write_cursor);
 }
@@ -223,6 +222,12 @@ bool check_file_size(DataArea& data, const FileControlBlock& fcb)
         return true;
     show_error(data, message_text(FileMessage::FileTooLarge));
     return false;
+}
+
+std::uint8_t drive_number(DataArea& data, const FileSlot& slot)
+{
+    return slot.fcb.drive != 0 ? slot.fcb.drive
+                               : std::uint8_t(data.platform.files.current_disk() + 1);
 }
 
 void begin_dos_call(DataArea& data, const FileSlot& slot)

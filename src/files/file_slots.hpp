@@ -20,6 +20,9 @@ void init_file_slots(FileState& files);
 // has one, blanks to 14.
 void format_slot_name(const FileSlot& slot, std::span<std::uint8_t, 15> destination);
 
+// The slot's drive, 1 = A:; the default drive for a block that names none.
+std::uint8_t drive_number(DataArea& data, const FileSlot& slot);
+
 // Before every DOS call on a slot: the slot becomes CurrentSlot and a stale
 // pending disk error is dropped, so that only this call's answer counts.
 void begin_dos_call(DataArea& data, const FileSlot& slot);

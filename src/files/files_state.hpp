@@ -12,7 +12,7 @@ namespace veltrane {
 
 // Bits of FileSlot::status.
 namespace slot_status {
-constexpr std::uint8_t defined = 0x01;         // a name has been given (checkpoint: the file exists)
+constexpr std::uint8_t defined = 0x01;         // a name is given (checkpoint: the file exists)
 constexpr std::uint8_t new_file = 0x02;        // INPUT: no such file; OUTPUT: none when named
 constexpr std::uint8_t replaces_input = 0x04;  // OUTPUT: written as name.TMP, renamed at END
 constexpr std::uint8_t in_place = 0x08;        // open for reading and writing (EDIT IN PLACE)

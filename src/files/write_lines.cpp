@@ -51,7 +51,8 @@ std::uint16_t copy_text(DataArea& data, FileSlot*& slot, std::uint16_t end, bool
             const std::size_t limit = std::min<std::size_t>(end - taken, slot->write_free);
             const std::uint8_t* from = text.bytes.data() + taken;
             const void* line_end = std::memchr(from, 0x0A, limit);
-            const std::size_t run = line_end ? std::size_t(static_cast<const std::uint8_t*>(line_end) - from) : limit;
+            const std::size_t run =
+                line_end ? std::size_t(static_cast<const std::uint8_t*>(line_end) - from) : limit;
             std::memcpy(slot->write_area.data() + slot->write_cursor, from, run);
             slot->write_cursor = std::uint16_t(slot->write_cursor + run);
             slot->write_free = std::uint16_t(slot->write_free - run);

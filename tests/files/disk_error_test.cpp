@@ -12,14 +12,17 @@ using test::FilesMachine;
 
 TEST(DiskErrorType, TableTextsAndANeutralTextForOtherCodes)
 {
-    struct Case { std::uint8_t code; std::string_view text; };
+    struct Case {
+        std::uint8_t code;
+        std::string_view text;
+    };
     constexpr Case cases[] = {
-        {0, "Write Protected     "}, {2, "Drive NOT Ready     "}, {4, "Data Error          "},
-        {6, "Seek Error          "}, {8, "Sector NOT Found    "}, {10, "Write Fault         "},
-        {12, "Gen`l Drive Failure "}, {1, "Other Disk Error    "}, {13, "Other Disk Error    "},
+        {0, "Write Protected     "},  {2, "Drive NOT Ready     "},   {4, "Data Error          "},
+        {6, "Seek Error          "},  {8, "Sector NOT Found    "},   {10, "Write Fault         "},
+        {12, "Gen`l Drive Failure "}, {1, "Other Disk Error    "},   {13, "Other Disk Error    "},
         {14, "Other Disk Error    "}, {255, "Other Disk Error    "},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         const auto text = disk_error_type(c.code);
         EXPECT_EQ(std::string_view(text.data(), text.size()), c.text) << int(c.code);
     }
@@ -27,7 +30,7 @@ TEST(DiskErrorType, TableTextsAndANeutralTextForOtherCodes)
 
 struct DiskError : ::testing::Test {
     FilesMachine m;
-    DataArea& d = m.d;
+    DataArea &d = m.d;
     std::vector<std::string> row24, row25;
 
     void SetUp() override
@@ -43,7 +46,7 @@ TEST_F(DiskError, ReadAnsweredRThenPFailsTheReadWithoutEndingTheFile)
 {
     m.files.put("A:F.TXT", std::string(600, 'x'));
     m.files.fault = {false, 4, 0, 2};
-    FileSlot& in = m.name(SlotId::Input, "F.TXT");
+    FileSlot &in = m.name(SlotId::Input, "F.TXT");
     ASSERT_TRUE(open_slot(d, in));
     m.keyboard.type("zRP");
     EXPECT_FALSE(read_block(d, in));
@@ -64,7 +67,7 @@ TEST_F(DiskError, ReadAnsweredRThenPFailsTheReadWithoutEndingTheFile)
 
 TEST_F(DiskError, WriteProtectedAnsweredPFailsTheWriteAndKeepsTheBlock)
 {
-    FileSlot& out = m.name(SlotId::Output, "B:OUT.TXT");
+    FileSlot &out = m.name(SlotId::Output, "B:OUT.TXT");
     ASSERT_TRUE(create_slot(d, out));
     m.files.fault = {true, 0, 0, 1};
     std::fill_n(out.write_area.begin(), 10, std::uint8_t('w'));
@@ -89,7 +92,7 @@ TEST_F(DiskError, UnknownCodeShowsTheNeutralTypeAndRowTwentyFourComesBack)
     const std::string command_row = m.row(24);
     m.files.put("A:F.TXT", "abc");
     m.files.fault = {false, 0x0F, 0, 1};
-    FileSlot& in = m.name(SlotId::Input, "F.TXT");
+    FileSlot &in = m.name(SlotId::Input, "F.TXT");
     ASSERT_TRUE(open_slot(d, in));
     m.keyboard.type("P");
     EXPECT_FALSE(read_block(d, in));

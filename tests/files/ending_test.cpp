@@ -13,7 +13,7 @@ using test::FilesMachine;
 using Output = FilesMachine::Output;
 
 // Numbered lines "line 1" ... with CR LF, as a file holds them.
-std::string numbered(int from, int to, const std::string& end = "\r\n", std::size_t width = 0)
+std::string numbered(int from, int to, const std::string &end = "\r\n", std::size_t width = 0)
 {
     std::string s;
     for (int i = from; i <= to; ++i) {
@@ -27,7 +27,7 @@ std::string numbered(int from, int to, const std::string& end = "\r\n", std::siz
 
 struct Ending : ::testing::Test {
     FilesMachine m;
-    DataArea& d = m.d;
+    DataArea &d = m.d;
     std::vector<std::string> prompts;
 
     void SetUp() override
@@ -81,9 +81,9 @@ TEST_F(Ending, ABakInputIsNeverDeletedAsItsOwnOldBackup)
 {
     m.files.put("A:IN.BAK", "the input\r\n");
     d.options.file_switches |= file_switch::backup_file;
-    FileSlot& in = m.name(SlotId::Input, "IN.BAK");
+    FileSlot &in = m.name(SlotId::Input, "IN.BAK");
     ASSERT_TRUE(open_slot(d, in));
-    FileSlot& out = m.name(SlotId::Output, "IN.TMP");
+    FileSlot &out = m.name(SlotId::Output, "IN.TMP");
     out.status |= slot_status::replaces_input;
     ASSERT_TRUE(create_slot(d, out));
     ASSERT_TRUE(flush_and_close(d, out));
@@ -94,7 +94,8 @@ TEST_F(Ending, ABakInputIsNeverDeletedAsItsOwnOldBackup)
     EXPECT_TRUE(ended());
     EXPECT_EQ(m.files.text("A:IN.BAK"), "the input\r\n");
     EXPECT_EQ(m.files.text("A:IN.TMP"), "the input\r\n\x1a");
-    EXPECT_EQ(m.row(25), "ERROR: Rename of input file to BAK FAILED. Output file saved as Filename.TMP.");
+    EXPECT_EQ(m.row(25),
+              "ERROR: Rename of input file to BAK FAILED. Output file saved as Filename.TMP.");
 }
 
 TEST_F(Ending, ARenameAnsweredPIsAFailureOfThatStep)
@@ -106,7 +107,8 @@ TEST_F(Ending, ARenameAnsweredPIsAFailureOfThatStep)
     m.keyboard.type("P");
     run_end(d);
     EXPECT_TRUE(ended());
-    EXPECT_EQ(m.row(25), "ERROR: Rename of input file to BAK FAILED. Output file saved as Filename.TMP.");
+    EXPECT_EQ(m.row(25),
+              "ERROR: Rename of input file to BAK FAILED. Output file saved as Filename.TMP.");
     EXPECT_EQ(m.files.text("A:IN.TXT"), "old\r\n");
     EXPECT_EQ(m.files.text("A:IN.TMP"), "old\r\n\x1a");
     EXPECT_FALSE(m.files.has("A:IN.BAK"));
@@ -138,7 +140,8 @@ TEST_F(Ending, PutThenEnd)
     EXPECT_EQ(cmd_put(d), CommandResult::Done);
     EXPECT_EQ(m.files.text("A:OUT.TXT"), numbered(1, 3));
     EXPECT_EQ(m.text(), numbered(4, 10, "\n"));
-    EXPECT_NE(m.row(2).find("line 4"), std::string::npos) << "the window shows the rest from the top";
+    EXPECT_NE(m.row(2).find("line 4"), std::string::npos)
+        << "the window shows the rest from the top";
     modify();
     m.command("END");
     EXPECT_EQ(cmd_end(d), CommandResult::Done);
@@ -150,14 +153,14 @@ TEST_F(Ending, PutAloneWritesDownToTheCursorLine)
 {
     m.begin(numbered(1, 5), Output::Separate);
     m.command("PUT");
-    d.session.cursor.row = 1;  // START OF TEXT
+    d.session.cursor.row = 1; // START OF TEXT
     (void)run_put(d);
     EXPECT_EQ(m.row(25), "ERROR: Requested function is NOT ALLOWED on this line.");
     clear_message(d);
-    d.session.cursor.row = 3;  // line 2
+    d.session.cursor.row = 3; // line 2
     EXPECT_TRUE(run_put(d));
     EXPECT_EQ(m.files.text("A:OUT.TXT"), numbered(1, 2));
-    d.session.cursor.row = 5;  // END OF TEXT below lines 3 to 5
+    d.session.cursor.row = 5; // END OF TEXT below lines 3 to 5
     EXPECT_TRUE(run_put(d));
     EXPECT_EQ(m.files.text("A:OUT.TXT"), numbered(1, 5));
     EXPECT_EQ(m.text(), "");
@@ -166,13 +169,15 @@ TEST_F(Ending, PutAloneWritesDownToTheCursorLine)
 TEST_F(Ending, PutArgumentsAndReadOnly)
 {
     m.begin(numbered(1, 5), Output::ReadOnly);
-    struct Case { std::string command, message; };
+    struct Case {
+        std::string command, message;
+    };
     const Case cases[] = {
         {"PUT -5", "ERROR: POSITIVE value is required."},
         {"PUT 1 2", "ERROR: TOO MANY parameters in this command."},
         {"PUT x", "ERROR: INVALID count value."},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         clear_message(d);
         m.command(c.command);
         EXPECT_FALSE(run_put(d)) << c.command;
@@ -232,7 +237,7 @@ TEST_F(Ending, InPlaceOverlapKeepsAPartlyCopiedLineForLater)
 {
     const std::string file = numbered(1, 600, "\r\n", 30);
     m.begin(file, Output::InPlace, 4096);
-    const FileSlot& in = slot_of(d.files, SlotId::Input);
+    const FileSlot &in = slot_of(d.files, SlotId::Input);
     ASSERT_EQ(in.status & slot_status::at_eof, 0);
     // The first 25 lines of the buffer double in length.
     std::string grown;
@@ -269,7 +274,8 @@ TEST_F(Ending, InPlaceOverlapKeepsAPartlyCopiedLineForLater)
         grown_crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     EXPECT_EQ(written + pending + rest_crlf, grown_crlf);
     // The rest of the file follows the grown segment exactly once.
-    const std::size_t segment_bytes = text.size() + std::size_t(std::count(text.begin(), text.end(), '\n'));
+    const std::size_t segment_bytes =
+        text.size() + std::size_t(std::count(text.begin(), text.end(), '\n'));
     run_end(d);
     ASSERT_TRUE(ended());
     EXPECT_EQ(m.files.text("A:IN.TXT"), grown_crlf + file.substr(segment_bytes) + "\x1a");
@@ -326,11 +332,12 @@ TEST_F(Ending, APutThatFailsKeepsTheUnwrittenLinesAndTheModifiedBit)
     const std::string on_disk = m.files.text("A:OUT.TXT");
     EXPECT_EQ(on_disk, file.substr(0, 1024));
     // What is on disk, in the write buffer and in the text is the file once.
-    const FileSlot& out = slot_of(d.files, SlotId::Output);
+    const FileSlot &out = slot_of(d.files, SlotId::Output);
     std::string rest;
     for (const char c : m.text())
         rest += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    EXPECT_EQ(on_disk + std::string(pending_bytes(out).begin(), pending_bytes(out).end()) + rest, file);
+    EXPECT_EQ(on_disk + std::string(pending_bytes(out).begin(), pending_bytes(out).end()) + rest,
+              file);
     m.command("PUT *");
     clear_message(d);
     EXPECT_TRUE(run_put(d));

@@ -17,8 +17,8 @@ std::string block_of(char c, std::size_t n = 512)
 // the bytes on both drives checked afterwards.
 struct DiskFull : ::testing::Test {
     FilesMachine m;
-    DataArea& d = m.d;
-    FileSlot* out = nullptr;
+    DataArea &d = m.d;
+    FileSlot *out = nullptr;
     std::vector<std::string> row20, row23, row25;
 
     void SetUp() override
@@ -46,7 +46,7 @@ TEST_F(DiskFull, SwitchToAnotherDriveWritesTheRestThereOnce)
     m.files.byte_granular = true;
     m.files.space[0] = 512 + 300;
     ASSERT_TRUE(write('a'));
-    m.keyboard.type("1AEB");  // the drive in use and E are asked again
+    m.keyboard.type("1AEB"); // the drive in use and E are asked again
     ASSERT_TRUE(write('b'));
     ASSERT_TRUE(write('c'));
     ASSERT_TRUE(flush_and_close(d, *out));
@@ -70,7 +70,7 @@ TEST_F(DiskFull, ChangeDisketteNeverCreatesOverThePartWrittenBefore)
     EXPECT_EQ(m.files.text("A:OUT.TXT"), block_of('a'));
     EXPECT_EQ(out->write_free, 0) << "the block not written stays in the buffer";
     bool told = false;
-    for (const std::string& r : row25)
+    for (const std::string &r : row25)
         told |= r.find("A file of this name EXISTS on drive A.") != std::string::npos;
     EXPECT_TRUE(told);
 }
@@ -103,10 +103,10 @@ TEST_F(DiskFull, AFullDirectoryOnTheNewDriveGoesBackToTheActions)
 TEST(DiskFullInPlace, TheRestOfTheTextGoesOnThroughTheOutputSlot)
 {
     FilesMachine m;
-    DataArea& d = m.d;
+    DataArea &d = m.d;
     m.files.put("A:F.TXT", block_of('o', 1024));
     d.options.file_switches |= file_switch::edit_in_place;
-    FileSlot& in = m.name(SlotId::Input, "F.TXT");
+    FileSlot &in = m.name(SlotId::Input, "F.TXT");
     ASSERT_TRUE(open_slot_update(d, in));
     while (read_block(d, in)) {
     }
@@ -119,9 +119,9 @@ TEST(DiskFullInPlace, TheRestOfTheTextGoesOnThroughTheOutputSlot)
     };
     ASSERT_TRUE(put_block('a'));
     ASSERT_TRUE(put_block('b'));
-    m.keyboard.type("2 x1B");  // 2: the input itself has that name, so asked again
+    m.keyboard.type("2 x1B"); // 2: the input itself has that name, so asked again
     ASSERT_TRUE(put_block('c'));
-    FileSlot& out = slot_of(d.files, SlotId::Output);
+    FileSlot &out = slot_of(d.files, SlotId::Output);
     EXPECT_EQ(in.status & slot_status::in_place, 0);
     EXPECT_EQ(d.options.file_switches & file_switch::edit_in_place, 0);
     EXPECT_EQ(out.write_position, 512u);

@@ -10,20 +10,23 @@ namespace {
 
 using test::FilesMachine;
 
-std::string field(const std::array<std::uint8_t, 15>& f)
+std::string field(const std::array<std::uint8_t, 15> &f)
 {
     return std::string(f.begin(), f.end());
 }
 
 TEST(FormatSlotName, DriveNameAndExtensionInFourteenColumns)
 {
-    struct Case { std::uint8_t drive; std::string name, ext, shown; };
+    struct Case {
+        std::uint8_t drive;
+        std::string name, ext, shown;
+    };
     const Case cases[] = {
         {2, "MY FILE ", "TXT", std::string("B:MYFILE.TXT  ") + '\0'},
         {0, "README  ", "   ", std::string("README        ") + '\0'},
         {4, "ABCDEFGH", "X  ", std::string("D:ABCDEFGH.X  ") + '\0'},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         FileSlot slot{};
         slot.fcb.drive = c.drive;
         std::copy(c.name.begin(), c.name.end(), slot.fcb.name.begin());
@@ -36,13 +39,13 @@ TEST(FormatSlotName, DriveNameAndExtensionInFourteenColumns)
 
 struct Slots : ::testing::Test {
     FilesMachine m;
-    DataArea& d = m.d;
+    DataArea &d = m.d;
 };
 
 TEST_F(Slots, ReadsBlocksUntilTheShortOneThenReportsTheEnd)
 {
     m.files.put("A:F.TXT", std::string(700, 'x'));
-    FileSlot& in = m.name(SlotId::Input, "F.TXT");
+    FileSlot &in = m.name(SlotId::Input, "F.TXT");
     ASSERT_TRUE(open_slot(d, in));
     ASSERT_TRUE(read_block(d, in));
     EXPECT_EQ(in.read_count, 512);
@@ -58,7 +61,7 @@ TEST_F(Slots, ReadsBlocksUntilTheShortOneThenReportsTheEnd)
 TEST_F(Slots, ExactMultipleOfTheBlockEndsWithAnEmptyRead)
 {
     m.files.put("A:F.TXT", std::string(1024, 'x'));
-    FileSlot& in = m.name(SlotId::Input, "F.TXT");
+    FileSlot &in = m.name(SlotId::Input, "F.TXT");
     ASSERT_TRUE(open_slot(d, in));
     EXPECT_TRUE(read_block(d, in));
     EXPECT_TRUE(read_block(d, in));
@@ -69,12 +72,12 @@ TEST_F(Slots, ExactMultipleOfTheBlockEndsWithAnEmptyRead)
 
 TEST_F(Slots, OpenOfAMissingFileAndCreateInAFullDirectoryShowTheirErrors)
 {
-    FileSlot& in = m.name(SlotId::Input, "NONE.TXT");
+    FileSlot &in = m.name(SlotId::Input, "NONE.TXT");
     EXPECT_FALSE(open_slot(d, in));
     EXPECT_EQ(m.row(25), "ERROR: Requested file NOT found.");
     clear_message(d);
     m.files.directory_full[1] = true;
-    FileSlot& out = m.name(SlotId::Output, "B:NEW.TXT");
+    FileSlot &out = m.name(SlotId::Output, "B:NEW.TXT");
     EXPECT_FALSE(create_slot(d, out));
     EXPECT_EQ(m.row(25), "ERROR: Diskette Directory on Drive B is FULL!!");
 }
@@ -83,7 +86,7 @@ TEST_F(Slots, InputAtTheLimitOfThirtyTwoBitPositionsIsRefused)
 {
     m.files.put("A:HUGE.DAT", "abc");
     m.files.reported_size["A:HUGE.DAT"] = 0xFFFFFFFFu;
-    FileSlot& in = m.name(SlotId::Input, "HUGE.DAT");
+    FileSlot &in = m.name(SlotId::Input, "HUGE.DAT");
     EXPECT_FALSE(open_slot(d, in));
     EXPECT_EQ(in.status & slot_status::open, 0);
     EXPECT_EQ(m.row(25), "ERROR: File is TOO LARGE to be edited (4 GB or more).");
@@ -91,7 +94,7 @@ TEST_F(Slots, InputAtTheLimitOfThirtyTwoBitPositionsIsRefused)
 
 TEST_F(Slots, WritesBlocksAndEndsTheFileWithOneCtrlZ)
 {
-    FileSlot& out = m.name(SlotId::Output, "OUT.TXT");
+    FileSlot &out = m.name(SlotId::Output, "OUT.TXT");
     ASSERT_TRUE(create_slot(d, out));
     for (int i = 0; i < 600; ++i) {
         out.write_area[out.write_cursor++] = std::uint8_t('a' + i % 26);
@@ -114,7 +117,7 @@ TEST_F(Slots, WritesBlocksAndEndsTheFileWithOneCtrlZ)
 TEST_F(Slots, InPlaceCloseCutsTheOldTailAfterTheCtrlZ)
 {
     m.files.put("A:F.TXT", std::string(1000, 'o'));
-    FileSlot& in = m.name(SlotId::Input, "F.TXT");
+    FileSlot &in = m.name(SlotId::Input, "F.TXT");
     ASSERT_TRUE(open_slot_update(d, in));
     while (read_block(d, in)) {
     }
@@ -131,10 +134,10 @@ TEST_F(Slots, InPlaceGuardKeepsABlockThatWouldReachUnreadInput)
 {
     const std::string original(2048, 'o');
     m.files.put("A:F.TXT", original);
-    FileSlot& in = m.name(SlotId::Input, "F.TXT");
+    FileSlot &in = m.name(SlotId::Input, "F.TXT");
     ASSERT_TRUE(open_slot_update(d, in));
-    ASSERT_TRUE(read_block(d, in));  // read position 512
-    in.write_position = 100;         // a write that is not block aligned
+    ASSERT_TRUE(read_block(d, in)); // read position 512
+    in.write_position = 100;        // a write that is not block aligned
     std::fill_n(in.write_area.begin(), 512, std::uint8_t('N'));
     in.write_free = 0;
     EXPECT_TRUE(write_block(d, in));
@@ -145,14 +148,15 @@ TEST_F(Slots, InPlaceGuardKeepsABlockThatWouldReachUnreadInput)
     d.buffer.text.flags = 0;
     EXPECT_TRUE(write_block(d, in));
     EXPECT_EQ(m.files.text("A:F.TXT"), std::string(512, 'N') + std::string(1536, 'o'));
-    EXPECT_NE(d.buffer.text.flags & buffer_flag::put_overlap, 0) << "writing has reached the read position";
+    EXPECT_NE(d.buffer.text.flags & buffer_flag::put_overlap, 0)
+        << "writing has reached the read position";
 }
 
 TEST_F(Slots, AStaleDiskErrorNoteDoesNotFailALaterCall)
 {
     m.files.put("A:F.TXT", "abc");
     d.files.pending_disk_error = 0x0702;
-    FileSlot& in = m.name(SlotId::Input, "F.TXT");
+    FileSlot &in = m.name(SlotId::Input, "F.TXT");
     EXPECT_TRUE(open_slot(d, in));
     EXPECT_EQ(d.files.pending_disk_error, 0);
 }
@@ -160,7 +164,7 @@ TEST_F(Slots, AStaleDiskErrorNoteDoesNotFailALaterCall)
 TEST_F(Slots, ReopenDialogRetriesOnRAndFailsOnP)
 {
     m.files.put("A:OUT.TXT", "");
-    FileSlot& out = m.name(SlotId::Output, "OUT.TXT");
+    FileSlot &out = m.name(SlotId::Output, "OUT.TXT");
     ASSERT_TRUE(open_slot(d, out));
     ASSERT_TRUE(flush_and_close(d, out));
     m.files.files.erase("A:OUT.TXT");
@@ -169,7 +173,7 @@ TEST_F(Slots, ReopenDialogRetriesOnRAndFailsOnP)
         row23.push_back(m.row(23));
         row24.push_back(m.row(24));
         if (row23.size() == 1)
-            m.files.put("A:OUT.TXT", "kept");  // the user puts the diskette back
+            m.files.put("A:OUT.TXT", "kept"); // the user puts the diskette back
     };
     m.keyboard.type("R");
     EXPECT_TRUE(reopen_slot(d, out));
@@ -189,7 +193,7 @@ TEST_F(Slots, CheckpointOnTheFullDriveMakesRoomWithoutADialog)
     m.files.put("A:$$EDIT$$.CKP", std::string(2000, 'c'));
     slot_of(d.files, SlotId::Checkpoint).status = slot_status::defined;
     d.options.file_switches |= file_switch::recycle;
-    FileSlot& out = m.name(SlotId::Output, "OUT.TXT");
+    FileSlot &out = m.name(SlotId::Output, "OUT.TXT");
     ASSERT_TRUE(create_slot(d, out));
     m.files.space[0] = 100;
     std::fill_n(out.write_area.begin(), 512, std::uint8_t('w'));

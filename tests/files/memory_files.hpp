@@ -20,24 +20,24 @@ public:
 
     // "A:NAME.EXT" in upper case.
     std::map<std::string, Bytes> files;
-    std::array<long, 4> space{-1, -1, -1, -1};  // bytes left per drive, -1 without limit
+    std::array<long, 4> space{-1, -1, -1, -1}; // bytes left per drive, -1 without limit
     std::array<bool, 4> directory_full{};
-    ProcessServices* process = nullptr;         // its vector receives the critical errors
+    ProcessServices *process = nullptr; // its vector receives the critical errors
     // A critical error on the next calls that read (or write) a byte at or past at_byte.
     struct Fault {
         bool writing = false;
         std::uint8_t code = 0;
         std::uint64_t at_byte = 0;
-        int times = 0;  // calls that fail before the fault clears; 0 disables it
+        int times = 0; // calls that fail before the fault clears; 0 disables it
     };
     Fault fault{};
     int critical_calls = 0;
-    std::map<std::string, std::uint32_t> reported_size;  // the size an open reports instead
-    bool byte_granular = false;  // a write that does not fit writes every byte that fits
-    std::string open_fails;      // opens of this file report "not found", as with the diskette out
-    int rename_errors = 0;       // renames that raise "drive not ready" first
+    std::map<std::string, std::uint32_t> reported_size; // the size an open reports instead
+    bool byte_granular = false; // a write that does not fit writes every byte that fits
+    std::string open_fails;     // opens of this file report "not found", as with the diskette out
+    int rename_errors = 0;      // renames that raise "drive not ready" first
 
-    static std::string key_of(const FileControlBlock& fcb)
+    static std::string key_of(const FileControlBlock &fcb)
     {
         auto trim = [](auto field) {
             std::string s(field.begin(), field.end());
@@ -52,9 +52,9 @@ public:
             key += "." + ext;
         return key;
     }
-    static std::string key_of(const std::string& name) { return name; }
+    static std::string key_of(const std::string &name) { return name; }
 
-    std::uint8_t open(FileControlBlock& fcb) override
+    std::uint8_t open(FileControlBlock &fcb) override
     {
         const auto it = files.find(key_of(fcb));
         if (it == files.end() || key_of(fcb) == open_fails)
@@ -62,13 +62,13 @@ public:
         attach(fcb);
         return 0;
     }
-    std::uint8_t close(FileControlBlock& fcb) override
+    std::uint8_t close(FileControlBlock &fcb) override
     {
         const bool was_open = fcb.reserved[7] == 0x5A;
         fcb.reserved.fill(0);
         return was_open ? 0 : 0xFF;
     }
-    std::uint8_t search_first(FileControlBlock& fcb) override
+    std::uint8_t search_first(FileControlBlock &fcb) override
     {
         if (files.count(key_of(fcb)) == 0)
             return 0xFF;
@@ -76,7 +76,7 @@ public:
             transfer[0] = fcb.drive;
         return 0;
     }
-    std::uint8_t remove(FileControlBlock& fcb) override
+    std::uint8_t remove(FileControlBlock &fcb) override
     {
         const auto it = files.find(key_of(fcb));
         if (it == files.end())
@@ -85,7 +85,7 @@ public:
         files.erase(it);
         return 0;
     }
-    std::uint8_t create(FileControlBlock& fcb) override
+    std::uint8_t create(FileControlBlock &fcb) override
     {
         const std::string key = key_of(fcb);
         const auto it = files.find(key);
@@ -109,9 +109,9 @@ public:
             --rename_errors;
             ++critical_calls;
             if (process && process->critical_error_vector.handler &&
-                process->critical_error_vector.handler(process->critical_error_vector.context,
-                                                       {2, std::uint8_t(drive_index(from)), true}) ==
-                    CriticalAnswer::Pass)
+                process->critical_error_vector.handler(
+                    process->critical_error_vector.context,
+                    {2, std::uint8_t(drive_index(from)), true}) == CriticalAnswer::Pass)
                 return 0xFF;
         }
         const auto it = files.find(key_of(from));
@@ -123,7 +123,7 @@ public:
         return 0;
     }
     void set_transfer_address(std::span<std::uint8_t> area) override { transfer = area; }
-    std::uint8_t file_size(FileControlBlock& fcb) override
+    std::uint8_t file_size(FileControlBlock &fcb) override
     {
         const auto it = files.find(key_of(fcb));
         if (it == files.end())
@@ -131,9 +131,9 @@ public:
         store32(fcb.random_record, std::uint32_t(it->second.size()));
         return 0;
     }
-    ReadResult random_block_read(FileControlBlock& fcb, std::uint16_t& count) override
+    ReadResult random_block_read(FileControlBlock &fcb, std::uint16_t &count) override
     {
-        Bytes* file = attached(fcb);
+        Bytes *file = attached(fcb);
         const std::uint32_t at = load32(fcb.random_record);
         if (!file) {
             count = 0;
@@ -144,7 +144,8 @@ public:
             count = 0;
             return ReadResult::EndNoData;
         }
-        const std::size_t have = at >= file->size() ? 0 : std::min<std::size_t>(count, file->size() - at);
+        const std::size_t have =
+            at >= file->size() ? 0 : std::min<std::size_t>(count, file->size() - at);
         std::copy_n(file->begin() + std::ptrdiff_t(std::min<std::size_t>(at, file->size())), have,
                     transfer.begin());
         const bool whole = have == count;
@@ -152,9 +153,9 @@ public:
         store32(fcb.random_record, at + count);
         return whole ? ReadResult::Ok : have == 0 ? ReadResult::EndNoData : ReadResult::EndPartial;
     }
-    WriteResult random_block_write(FileControlBlock& fcb, std::uint16_t& count) override
+    WriteResult random_block_write(FileControlBlock &fcb, std::uint16_t &count) override
     {
-        Bytes* file = attached(fcb);
+        Bytes *file = attached(fcb);
         const std::uint32_t at = load32(fcb.random_record);
         if (!file) {
             count = 0;
@@ -175,7 +176,8 @@ public:
         const std::uint64_t growth = at + count > file->size() ? at + count - file->size() : 0;
         if (space[drive] >= 0 && growth > std::uint64_t(space[drive])) {
             const std::uint64_t room = file->size() + std::uint64_t(space[drive]);
-            fits = room > at ? (room - at) / (byte_granular ? 1 : 512) * (byte_granular ? 1 : 512) : 0;
+            fits =
+                room > at ? (room - at) / (byte_granular ? 1 : 512) * (byte_granular ? 1 : 512) : 0;
         }
         if (file->size() < at + fits) {
             if (space[drive] >= 0)
@@ -188,8 +190,8 @@ public:
         store32(fcb.random_record, std::uint32_t(at + fits));
         return whole ? WriteResult::Ok : WriteResult::DiskFull;
     }
-    std::uint8_t parse_name(std::span<const std::uint8_t>, FileControlBlock&, std::uint8_t,
-                            std::size_t& consumed) override
+    std::uint8_t parse_name(std::span<const std::uint8_t>, FileControlBlock &, std::uint8_t,
+                            std::size_t &consumed) override
     {
         consumed = 0;
         return 0xFF;
@@ -198,21 +200,28 @@ public:
     std::uint8_t current_disk() override { return 0; }
 
     // Test helpers.
-    void put(const std::string& key, const std::string& bytes) { files[key] = Bytes(bytes.begin(), bytes.end()); }
-    std::string text(const std::string& key) const
+    void put(const std::string &key, const std::string &bytes)
+    {
+        files[key] = Bytes(bytes.begin(), bytes.end());
+    }
+    std::string text(const std::string &key) const
     {
         const auto it = files.find(key);
-        return it == files.end() ? std::string("<none>") : std::string(it->second.begin(), it->second.end());
+        return it == files.end() ? std::string("<none>")
+                                 : std::string(it->second.begin(), it->second.end());
     }
-    bool has(const std::string& key) const { return files.count(key) != 0; }
+    bool has(const std::string &key) const { return files.count(key) != 0; }
 
 private:
     std::span<std::uint8_t> transfer;
     // Opens keep the file's key in a table; the block holds its index.
     std::vector<std::string> keys;
 
-    static int drive_index(const FileControlBlock& fcb) { return (fcb.drive == 0 ? 1 : fcb.drive) - 1; }
-    void attach(FileControlBlock& fcb)
+    static int drive_index(const FileControlBlock &fcb)
+    {
+        return (fcb.drive == 0 ? 1 : fcb.drive) - 1;
+    }
+    void attach(FileControlBlock &fcb)
     {
         if (fcb.drive == 0)
             fcb.drive = 1;
@@ -221,12 +230,13 @@ private:
         fcb.reserved[0] = std::uint8_t(keys.size());
         fcb.reserved[1] = std::uint8_t(keys.size() >> 8);
         fcb.reserved[7] = 0x5A;
-        const Bytes& bytes = files[key_of(fcb)];
+        const Bytes &bytes = files[key_of(fcb)];
         const auto shown = reported_size.find(key_of(fcb));
-        store32(fcb.file_size, shown != reported_size.end() ? shown->second : std::uint32_t(bytes.size()));
+        store32(fcb.file_size,
+                shown != reported_size.end() ? shown->second : std::uint32_t(bytes.size()));
         fcb.record_size = {0x80, 0};
     }
-    Bytes* attached(FileControlBlock& fcb)
+    Bytes *attached(FileControlBlock &fcb)
     {
         if (fcb.reserved[7] != 0x5A)
             return nullptr;
@@ -246,7 +256,7 @@ private:
         return fault.times > 0 && to > fault.at_byte && from <= fault.at_byte;
     }
     // Asks the handler; true when the user answered R and the fault is gone.
-    bool retried(const FileControlBlock& fcb, bool writing)
+    bool retried(const FileControlBlock &fcb, bool writing)
     {
         for (;;) {
             ++critical_calls;
@@ -262,11 +272,12 @@ private:
                 return true;
         }
     }
-    static std::uint32_t load32(const std::array<std::uint8_t, 4>& b)
+    static std::uint32_t load32(const std::array<std::uint8_t, 4> &b)
     {
-        return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+        return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+               std::uint32_t(b[3]) << 24;
     }
-    static void store32(std::array<std::uint8_t, 4>& b, std::uint32_t v)
+    static void store32(std::array<std::uint8_t, 4> &b, std::uint32_t v)
     {
         for (std::size_t i = 0; i < 4; ++i)
             b[i] = std::uint8_t(v >> (8 * i));

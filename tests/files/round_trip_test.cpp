@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path)
+std::string read_file(const fs::path &path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -49,7 +49,7 @@ std::string mixed_text(std::size_t size)
 
 // The rules, written out plainly: line ends become CR LF, a line is cut into
 // pieces of 139 characters, one 0x1A ends the file.
-std::string expected_output(const std::string& file)
+std::string expected_output(const std::string &file)
 {
     std::string out;
     std::size_t piece = 0;
@@ -85,15 +85,17 @@ struct HostMachine {
 
 TEST(RoundTrip, FiveMegabytesThroughNextAndEnd)
 {
-    const fs::path dir = fs::temp_directory_path() / ("veltrane-round-trip-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("veltrane-round-trip-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const std::string file = mixed_text(5 * 1024 * 1024);
     std::ofstream(dir / "big.txt", std::ios::binary) << file;
 
     HostMachine m;
-    DataArea& d = *m.data;
+    DataArea &d = *m.data;
     std::string error;
-    ASSERT_TRUE(m.files.configure({dir.string(), "", "", ""}, dir.string(), {}, m.log, m.process, error))
+    ASSERT_TRUE(
+        m.files.configure({dir.string(), "", "", ""}, dir.string(), {}, m.log, m.process, error))
         << error;
     m.video.set_mode(3);
     identify_display_mode(d);
@@ -105,9 +107,9 @@ TEST(RoundTrip, FiveMegabytesThroughNextAndEnd)
     // Every split warning is answered.
     m.keyboard.on_wait = [&] { m.keyboard.type(" "); };
 
-    FileSlot& in = slot_of(d.files, SlotId::Input);
-    FileSlot& out = slot_of(d.files, SlotId::Output);
-    for (FileSlot* s : {&in, &out}) {
+    FileSlot &in = slot_of(d.files, SlotId::Input);
+    FileSlot &out = slot_of(d.files, SlotId::Output);
+    for (FileSlot *s : {&in, &out}) {
         s->fcb.drive = 1;
         std::ranges::copy(std::string_view("BIG     "), s->fcb.name.begin());
         std::ranges::copy(std::string_view("TXT"), s->fcb.extension.begin());
@@ -122,12 +124,13 @@ TEST(RoundTrip, FiveMegabytesThroughNextAndEnd)
     load_lines(d, as_many_as_fit);
     fill_rows(d.buffer, d.options, 1, 0, window_rows);
 
-    LineRecord& field = d.commands.command_line;
+    LineRecord &field = d.commands.command_line;
     int segments = 1;
     while ((in.status & slot_status::at_eof) == 0 && segments < 1000) {
         const std::string next = "NEXT *\n";
         std::ranges::copy(next, field.text.begin());
-        tokenize(std::span<const std::uint8_t>(field.text.data(), next.size()), d.commands.tokens, ' ');
+        tokenize(std::span<const std::uint8_t>(field.text.data(), next.size()), d.commands.tokens,
+                 ' ');
         (void)cmd_next(d);
         clear_message(d);
         ++segments;
@@ -138,8 +141,8 @@ TEST(RoundTrip, FiveMegabytesThroughNextAndEnd)
     (void)cmd_end(d);
     ASSERT_EQ(d.session.edit_mode, EditMode::FileEnded);
     const std::string result = read_file(dir / "big.txt");
-    EXPECT_TRUE(result == expected_output(file)) << "sizes " << result.size() << " and "
-                                                 << expected_output(file).size();
+    EXPECT_TRUE(result == expected_output(file))
+        << "sizes " << result.size() << " and " << expected_output(file).size();
     EXPECT_FALSE(fs::exists(dir / "big.tmp"));
     fs::remove_all(dir);
 }

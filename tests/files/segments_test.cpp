@@ -11,7 +11,7 @@ namespace {
 using test::FilesMachine;
 using Output = FilesMachine::Output;
 
-std::string numbered(int from, int to, const std::string& end = "\r\n")
+std::string numbered(int from, int to, const std::string &end = "\r\n")
 {
     std::string s;
     for (int i = from; i <= to; ++i)
@@ -21,21 +21,23 @@ std::string numbered(int from, int to, const std::string& end = "\r\n")
 
 struct Segments : ::testing::Test {
     FilesMachine m;
-    DataArea& d = m.d;
-    const FileSlot& input() { return slot_of(d.files, SlotId::Input); }
+    DataArea &d = m.d;
+    const FileSlot &input() { return slot_of(d.files, SlotId::Input); }
     bool at_eof() { return (input().status & slot_status::at_eof) != 0; }
 };
 
 TEST_F(Segments, GetArgumentsAndStates)
 {
     m.begin(numbered(1, 400), Output::Separate, 4096);
-    struct Case { std::string command, message; };
+    struct Case {
+        std::string command, message;
+    };
     const Case refused[] = {
         {"GET -5", "ERROR: POSITIVE value is required."},
         {"GET 1 2", "ERROR: TOO MANY parameters in this command."},
         {"GET x", "ERROR: INVALID count value."},
     };
-    for (const Case& c : refused) {
+    for (const Case &c : refused) {
         clear_message(d);
         m.command(c.command);
         EXPECT_FALSE(run_get(d)) << c.command;
@@ -53,7 +55,7 @@ TEST_F(Segments, GetAtTheEndOfTheFile)
 
 TEST_F(Segments, GetOnANewInputFile)
 {
-    FileSlot& in = m.name(SlotId::Input, "NEW.TXT");
+    FileSlot &in = m.name(SlotId::Input, "NEW.TXT");
     in.status |= slot_status::new_file;
     m.command("GET");
     EXPECT_FALSE(run_get(d));
@@ -96,7 +98,7 @@ TEST_F(Segments, GetWithOnlyEndOfTextInTheWindowShowsTheNewLines)
     d.buffer.text.load_limit = 8192 - 1024;
     m.command("GET 3");
     ASSERT_TRUE(run_get(d));
-    const LineRecord* first = row_line(d.buffer, 1);
+    const LineRecord *first = row_line(d.buffer, 1);
     ASSERT_NE(first, nullptr);
     EXPECT_NE(first, &d.buffer.end_marker);
     EXPECT_EQ(first->buffer_offset, old_end);
@@ -139,11 +141,12 @@ TEST_F(Segments, NextWithACountWritesAndReadsThatManyLines)
 }
 
 // FILES: the four fields of the status line in the states a user meets.
-std::string status_line(const std::string& in, const std::string& st, const std::string& out,
-                        const std::string& ext)
+std::string status_line(const std::string &in, const std::string &st, const std::string &out,
+                        const std::string &ext)
 {
     auto pad = [](std::string s) { return s + std::string(15 - s.size(), ' '); };
-    std::string line = "IN→ " + pad(in) + "ST→ " + pad(st) + "OUT→ " + pad(out) + "EXT→ " + pad(ext);
+    std::string line =
+        "IN→ " + pad(in) + "ST→ " + pad(st) + "OUT→ " + pad(out) + "EXT→ " + pad(ext);
     while (line.back() == ' ')
         line.pop_back();
     return line;
@@ -162,10 +165,12 @@ TEST(FilesStatus, FieldsByState)
          status_line("A:IN.TXT", "", "A:OUT.TXT", "None")},
         {"output replaces the input, all read", Output::ReplacesInput, true,
          status_line("A:IN.TXT", "EOF", "A:IN.TXT", "None")},
-        {"in place, all read", Output::InPlace, true, status_line("A:IN.TXT", "EOF EIP", "A:IN.TXT", "None")},
-        {"read only, all read", Output::ReadOnly, true, status_line("A:IN.TXT", "EOF R/O", "None", "None")},
+        {"in place, all read", Output::InPlace, true,
+         status_line("A:IN.TXT", "EOF EIP", "A:IN.TXT", "None")},
+        {"read only, all read", Output::ReadOnly, true,
+         status_line("A:IN.TXT", "EOF R/O", "None", "None")},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         FilesMachine m;
         m.begin(c.read_all ? "short\r\n" : numbered(1, 400), c.how, 4096);
         (void)cmd_files(m.d);
