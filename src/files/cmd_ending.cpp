@@ -111,8 +111,12 @@ bool cut_input_after_switch(DataArea& data)
 bool end_output(DataArea& data)
 {
     FileSlot& input = slot_of(data.files, SlotId::Input);
-    if (switch_on(data, file_switch::edit_in_place) && (input.status & slot_status::in_place) != 0)
-        return close_final(data, input);
+    if (switch_on(data, file_switch::edit_in_place) && (input.status & slot_status::in_place) != 0) {
+        if (!close_final(data, input))
+            return false;
+        // A full disk during that last block moved the end to a new output file.
+        return switch_on(data, file_switch::edit_in_place) || cut_input_after_switch(data);
+    }
     FileSlot& output = slot_of(data.files, SlotId::Output);
     return cut_input_after_switch(data) && reopen_slot(data, output) && close_final(data, output);
 }
