@@ -392,6 +392,25 @@ TEST_F(Ending, InPlaceDiskFullGoesOnInANewOutputFile)
     EXPECT_EQ(first + m.files.text("B:IN.TXT"), expected);
 }
 
+TEST_F(Ending, InPlaceDiskFullAtTheLastBlockCutsTheInputToWhatWasWritten)
+{
+    std::string file, text, written;
+    for (int i = 0; i < 10; ++i) {
+        file += std::string(98, 'o') + "\r\n";
+        text += std::string(100, char('a' + i)) + "\n";
+        written += std::string(100, char('a' + i)) + "\r\n";
+    }
+    m.begin(file, Output::InPlace);
+    m.set_text(text);  // 1,020 bytes with the CRs: only the block with the 0x1A grows the file
+    modify();
+    m.files.space[0] = 0;
+    m.keyboard.type("1B");
+    run_end(d);
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(m.files.text("A:IN.TXT"), written.substr(0, 512));
+    EXPECT_EQ(m.files.text("B:IN.TXT"), written.substr(512) + "\x1a");
+}
+
 TEST_F(Ending, EndStopsWhenTheInputCannotBeReopenedAndLeavesItUnchanged)
 {
     const std::string file = numbered(1, 3000, "\r\n", 20);
