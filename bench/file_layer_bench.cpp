@@ -146,7 +146,9 @@ int main()
     video.set_mode(3);
     identify_display_mode(d);
     files.input = text_of(100u * 1024 * 1024);
-    files.output.reserve(files.input.size() + 1024); // no reallocation inside the timing
+    // The output's memory is touched beforehand: its page faults are not the layer's cost.
+    files.output.assign(files.input.size() + 1024, 0);
+    files.output.clear();
     init_file_slots(d.files);
     set_up_buffer(d.buffer, d.options, 0x1000);
     reset_pools(d.buffer);

@@ -77,6 +77,30 @@ TEST_F(Ending, WithoutBackupTheInputGoesAndAnOldBakStays)
     EXPECT_FALSE(m.files.has("A:IN.TMP"));
 }
 
+TEST_F(Ending, AnOldBackupStaysWhenNoNewOneIsMade)
+{
+    struct Case { std::string name; Output how; bool end; };
+    const Case cases[] = {
+        {"in place", Output::InPlace, true},
+        {"separate output", Output::Separate, true},
+        {"QUIT", Output::ReplacesInput, false},
+    };
+    for (const Case& c : cases) {
+        FilesMachine fresh;
+        fresh.files.put("A:IN.BAK", "an older backup");
+        fresh.d.options.file_switches |= file_switch::backup_file;
+        fresh.begin("text\r\n", c.how);
+        fresh.d.buffer.text.flags |= buffer_flag::modified;
+        fresh.keyboard.type("Y");
+        if (c.end)
+            run_end(fresh.d);
+        else
+            (void)cmd_quit(fresh.d);
+        EXPECT_EQ(fresh.d.session.edit_mode, EditMode::FileEnded) << c.name;
+        EXPECT_EQ(fresh.files.text("A:IN.BAK"), "an older backup") << c.name;
+    }
+}
+
 TEST_F(Ending, ABakInputIsNeverDeletedAsItsOwnOldBackup)
 {
     m.files.put("A:IN.BAK", "the input\r\n");
