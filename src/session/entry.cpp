@@ -4,10 +4,10 @@
 #include "session/entry.hpp"
 
 #include "data_area.hpp"
-#include "screen/display.hpp"
-#include "session/edit_file.hpp"
 #include "files/disk_error.hpp"
 #include "files/file_slots.hpp"
+#include "screen/display.hpp"
+#include "session/edit_file.hpp"
 #include "session/temporary_start.hpp"
 
 namespace veltrane {

@@ -45,8 +45,8 @@ void open_command_line_file(DataArea& data)
         input.status |= slot_status::new_file;
         output.status = slot_status::defined | slot_status::new_file;
     } else {
-        const bool opened = (switches & file_switch::edit_in_place) != 0 ? open_slot_update(data, input)
-                                                                        : open_slot(data, input);
+        const bool in_place = (switches & file_switch::edit_in_place) != 0;
+        const bool opened = in_place ? open_slot_update(data, input) : open_slot(data, input);
         if (!opened) {
             input.status = 0;
             return;
