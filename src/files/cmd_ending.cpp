@@ -205,23 +205,22 @@ void run_end(DataArea& data)
     close_extract(data);
     text.load_limit = text.capacity > end_reserve ? std::uint16_t(text.capacity - end_reserve) : 0;
     const Ending ending = pass_rest_of_input(data);
-    if (ending == Ending::Written && !end_output(data)) {
-        if (!data.files.write_outcome.quit_chosen)
-            show_error(data, message_text(FileMessage::WriteFailed));
-    } else if (ending == Ending::Written) {
+    if (ending == Ending::Written && end_output(data)) {
         if ((slot_of(data.files, SlotId::Output).status & slot_status::replaces_input) != 0 &&
             !switch_on(data, file_switch::edit_in_place))
             rename_sequence(data);
         data.session.edit_mode = EditMode::FileEnded;
         return;
-    } else if (ending == Ending::Failed && !data.files.write_outcome.quit_chosen) {
-        show_error(data, message_text(FileMessage::WriteFailed));
     }
+    // A failure: QUIT only when the user chose it in the disk-full dialog;
+    // otherwise the text, the output and the modified bit stay for another END.
     if (data.files.write_outcome.quit_chosen) {
         text.flags &= std::uint8_t(~buffer_flag::modified);
         (void)quit_file(data, false);
         if (data.session.edit_mode == EditMode::FileEnded)
             return;
+    } else if (ending != Ending::Stuck) {
+        show_error(data, message_text(FileMessage::WriteFailed));
     }
     rebuild_window_from_top(data);
 }
