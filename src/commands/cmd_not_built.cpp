@@ -31,14 +31,8 @@ CommandResult cmd_lineno(DataArea&) { return CommandResult::NotBuilt; }
 CommandResult cmd_set(DataArea&) { return CommandResult::NotBuilt; }
 CommandResult cmd_macro(DataArea&) { return CommandResult::NotBuilt; }
 
-CommandResult cmd_get(DataArea&) { return CommandResult::NotBuilt; }
-CommandResult cmd_next(DataArea&) { return CommandResult::NotBuilt; }
-CommandResult cmd_put(DataArea&) { return CommandResult::NotBuilt; }
-CommandResult cmd_end(DataArea&) { return CommandResult::NotBuilt; }
-CommandResult cmd_quit(DataArea&) { return CommandResult::NotBuilt; }
 CommandResult cmd_eopen(DataArea&) { return CommandResult::NotBuilt; }
 CommandResult cmd_eclose(DataArea&) { return CommandResult::NotBuilt; }
 CommandResult cmd_merge(DataArea&) { return CommandResult::NotBuilt; }
-CommandResult cmd_files(DataArea&) { return CommandResult::NotBuilt; }
 
 } // namespace veltrane

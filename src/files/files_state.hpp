@@ -1,11 +1,76 @@
 #pragma once
-// The file layer's records: the file slots, the current slot, the pending disk error.
+// The file layer's records: the file slots with their control blocks, status
+// bits and block buffers, the fixed set of slots, the slot of the DOS call in
+// progress and the note of a disk error the user passed.
+#include <array>
+#include <cstddef>
 #include <cstdint>
+
+#include "platform/files.hpp"
 
 namespace veltrane {
 
-struct FileState {
-    std::uint8_t unused = 0;  // fields come with the routines that own them
+// Bits of FileSlot::status.
+namespace slot_status {
+constexpr std::uint8_t defined = 0x01;         // a name is given (checkpoint: the file exists)
+constexpr std::uint8_t new_file = 0x02;        // INPUT: no such file; OUTPUT: none when named
+constexpr std::uint8_t replaces_input = 0x04;  // OUTPUT: written as name.TMP, renamed at END
+constexpr std::uint8_t in_place = 0x08;        // open for reading and writing (EDIT IN PLACE)
+constexpr std::uint8_t last_block = 0x10;      // the short last block has been read
+constexpr std::uint8_t at_eof = 0x20;          // end of file reached on reading
+constexpr std::uint8_t buffer_valid = 0x40;    // the read buffer holds bytes not yet taken
+constexpr std::uint8_t open = 0x80;            // open through DOS
+} // namespace slot_status
+
+constexpr std::uint16_t block_size = 512;
+
+// One file of the editor: its control block, status, and the two block
+// buffers with their positions. A size of 0 means the slot has no such buffer.
+struct FileSlot {
+    FileControlBlock fcb{};                           // the 37-byte DOS block
+    std::uint8_t status = 0;                          // slot_status bits
+    std::array<std::uint8_t, block_size> read_area{};  // the read buffer
+    std::uint16_t read_size = 0;                      // 512 for a slot with a read buffer
+    std::uint16_t read_cursor = 0;                    // next unread byte, index in read_area
+    std::uint16_t read_count = 0;                     // bytes left after the read cursor
+    std::uint32_t read_position = 0;                  // file offset of the next block to read
+    std::array<std::uint8_t, block_size> write_area{};  // the write buffer
+    std::uint16_t write_size = 0;                     // 512 for a slot with a write buffer
+    std::uint16_t write_cursor = 0;                   // next free byte, index in write_area
+    std::uint16_t write_free = 0;                     // free bytes left in the write buffer
+    std::uint32_t write_position = 0;                 // file offset of the write buffer's bytes
 };
+
+// The fixed slots, one of each, in this order in FileState::slots.
+enum class SlotId : std::uint8_t { Input, Output, Merge, Extract, Checkpoint, Profile, List };
+constexpr std::size_t slot_count = 7;
+
+// Why the last write of a text failed, for the command that asked for it:
+// the user chose "Terminate session via QUIT" in the disk-full dialog.
+struct WriteOutcome {
+    bool quit_chosen = false;
+};
+
+struct FileState {
+    std::array<FileSlot, slot_count> slots{};
+    SlotId current_slot = SlotId::Input;  // CurrentSlot: the slot of the DOS call in progress
+    // PendingDiskError: 0 none, else the information byte x 256 + the DOS code
+    // of a disk error the user answered with P. Cleared before every DOS call.
+    std::uint16_t pending_disk_error = 0;
+    // A read of the input failed with a disk error answered P: the input has
+    // not been read to its end, so END must not complete until a load gets on.
+    bool input_read_failed = false;
+    WriteOutcome write_outcome{};
+};
+
+constexpr FileSlot& slot_of(FileState& files, SlotId id)
+{
+    return files.slots[std::size_t(id)];
+}
+
+constexpr SlotId id_of(const FileState& files, const FileSlot& slot)
+{
+    return SlotId(&slot - files.slots.data());
+}
 
 } // namespace veltrane

@@ -32,8 +32,8 @@ constexpr KeyActionTable key_action_table{{
     {0x00, key_not_ready, "SRCH L"},  // key_search_last
     {0x00, key_not_ready, "CHNG F"},  // key_change_first
     {0x00, key_not_ready, "CHNG L"},  // key_change_last
-    {0x00, key_not_ready, " END  "},  // key_end
-    {0x00, key_not_ready, " QUIT "},  // key_quit
+    {0x00, key_end, " END  "},
+    {0x00, key_quit, " QUIT "},
     {0x00, key_mask, " MASK "},
     {0x00, key_scroll, "SCROLL"},
     {0x00, key_indent, "INDENT"},

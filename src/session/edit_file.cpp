@@ -5,6 +5,7 @@
 
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
+#include "files/files_state.hpp"
 #include "screen/display.hpp"
 #include "screen/key_actions.hpp"
 #include "screen/key_tables.hpp"
@@ -74,7 +75,8 @@ void edit_file(DataArea& data)
     flush_keys(data);
     clear_message(data);
     set_up_function_keys(data);
-    const bool new_file = false;  // the file layer tells a new input file apart
+    const bool new_file =
+        (slot_of(data.files, SlotId::Input).status & slot_status::new_file) != 0;
     load_first_segment(data, new_file);
     fill_rows(data.buffer, data.options, 1, data.buffer.text.start, window_rows);
     check_free_space(data.buffer);

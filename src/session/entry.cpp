@@ -4,6 +4,8 @@
 #include "session/entry.hpp"
 
 #include "data_area.hpp"
+#include "files/disk_error.hpp"
+#include "files/file_slots.hpp"
 #include "screen/display.hpp"
 #include "session/edit_file.hpp"
 #include "session/temporary_start.hpp"
@@ -58,7 +60,8 @@ void run_edit_cycle(DataArea& data)
 {
     ProcessServices& process = data.platform.process;
     data.session.saved_critical_error_vector = process.critical_error_vector;
-    process.critical_error_vector = {};  // the disk error screen takes it with the file layer
+    process.critical_error_vector = disk_error_vector(data);
+    init_file_slots(data.files);
     data.session.saved_equipment_word = process.equipment_word;
     for (;;) {
         data.session.edit_mode = EditMode::FileEnded;

@@ -1,12 +1,16 @@
 // TEMPORARY START (see temporary_start.hpp): display check, buffer set-up,
-// and a plain read of the command-line file with the loader's byte rules.
+// the command-line file opened as the start-up screens will open it, and the
+// first segment through the loader.
 #include "session/temporary_start.hpp"
 
-#include <array>
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
+#include "files/file_slots.hpp"
+#include "files/load_lines.hpp"
 #include "screen/display.hpp"
 
 namespace veltrane {
@@ -15,27 +19,51 @@ namespace {
 
 constexpr char unsupported_display[] = "Display configuration NOT supported-- Editor terminated.$";
 
-// Appends one input byte: carriage returns and NUL are dropped, 0xFF becomes
-// a blank, a line that reaches 139 characters is broken. False at 0x1A.
-bool take_byte(TextBuffer& text, std::uint8_t byte, std::uint8_t& line_length, std::uint16_t limit)
+// The files as the EDIT key of the start-up screens will open them: the
+// command-line file as INPUT and the output replacing it (written as
+// name.TMP and renamed at END); a name that does not exist is a new file.
+void open_command_line_file(DataArea& data)
 {
-    if (byte == 0x1A)
-        return false;
-    if (byte == 0x0D || byte == 0x00)
-        return true;
-    if (text.end + 2 > limit)
-        return false;
-    if (byte == 0x0A) {
-        text.bytes[text.end++] = 0x0A;
-        line_length = 0;
-        return true;
+    FileSlot& input = slot_of(data.files, SlotId::Input);
+    FileSlot& output = slot_of(data.files, SlotId::Output);
+    for (FileSlot* slot : {&input, &output}) {
+        close_slot(data, *slot);
+        slot->status = 0;
     }
-    text.bytes[text.end++] = byte == 0xFF ? 0x20 : byte;
-    if (++line_length == longest_line) {
-        text.bytes[text.end++] = 0x0A;
-        line_length = 0;
+    std::memcpy(&input.fcb, data.platform.process.command_line_fcb.data(), sizeof input.fcb);
+    if (input.fcb.name[0] == 0 || input.fcb.name[0] == ' ')
+        return;
+    input.status = slot_status::defined;
+    output.fcb = FileControlBlock{};
+    output.fcb.drive = input.fcb.drive;
+    output.fcb.name = input.fcb.name;
+    output.fcb.extension = input.fcb.extension;
+    const std::uint8_t switches = data.options.file_switches;
+    FileControlBlock probe = input.fcb;
+    data.platform.files.set_transfer_address(slot_of(data.files, SlotId::Merge).read_area);
+    if (data.platform.files.search_first(probe) != 0) {
+        input.status |= slot_status::new_file;
+        output.status = slot_status::defined | slot_status::new_file;
+    } else {
+        const bool in_place = (switches & file_switch::edit_in_place) != 0;
+        const bool opened = in_place ? open_slot_update(data, input) : open_slot(data, input);
+        if (!opened) {
+            input.status = 0;
+            return;
+        }
+        if ((switches & (file_switch::edit_in_place | file_switch::read_only)) != 0)
+            return;
+        output.status = slot_status::defined | slot_status::replaces_input;
+        output.fcb.drive = input.fcb.drive;
+        std::ranges::copy(std::string_view("TMP"), output.fcb.extension.begin());
     }
-    return true;
+    if (!create_slot(data, output)) {
+        output.status = 0;
+        close_slot(data, input);
+        return;
+    }
+    (void)flush_and_close(data, output);
+    release_input(data);
 }
 
 } // namespace
@@ -48,42 +76,14 @@ void temporary_start_up(DataArea& data)
     }
     data.screen.display.startup_code = data.screen.display.code;
     set_up_buffer(data.buffer, data.options, data.platform.process.top_of_memory_paragraphs);
+    open_command_line_file(data);
     data.session.edit_mode = EditMode::TextEditing;
 }
 
 bool temporary_load_input(DataArea& data)
 {
-    FileControlBlock fcb{};
-    std::memcpy(&fcb, data.platform.process.command_line_fcb.data(), sizeof fcb);
-    if (fcb.name[0] == 0 || fcb.name[0] == ' ' || data.platform.files.open(fcb) != 0)
-        return true;
-    std::array<std::uint8_t, 512> block{};
-    data.platform.files.set_transfer_address(block);
-    fcb.record_size = {0x00, 0x02};
-    fcb.random_record = {};
-    TextBuffer& text = data.buffer.text;
-    std::uint8_t line_length = 0;
-    bool whole_file = true;
-    for (bool more = true; more;) {
-        std::uint16_t count = 1;
-        const ReadResult result = data.platform.files.random_block_read(fcb, count);
-        if (count == 0)
-            break;
-        for (std::uint8_t byte : block) {
-            if (!take_byte(text, byte, line_length, text.load_limit)) {
-                whole_file = byte == 0x1A;
-                more = false;
-                break;
-            }
-        }
-        more = more && result == ReadResult::Ok;
-    }
-    if (line_length != 0)
-        text.bytes[text.end++] = 0x0A;
-    data.platform.files.close(fcb);
-    text.free = std::uint16_t(text.capacity - text.end);
-    check_free_space(data.buffer);
-    return whole_file;
+    load_lines(data, as_many_as_fit);
+    return (slot_of(data.files, SlotId::Input).status & slot_status::at_eof) != 0;
 }
 
 } // namespace veltrane

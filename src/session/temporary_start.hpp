@@ -9,7 +9,7 @@ struct DataArea;
 
 // The start-up sequence's stand-in: leaves EditMode at 2 to edit (or 0).
 void temporary_start_up(DataArea& data);
-// The first-segment load's stand-in; true when the whole file was read.
+// The first segment through the loader; true when the whole file was read.
 bool temporary_load_input(DataArea& data);
 
 } // namespace veltrane

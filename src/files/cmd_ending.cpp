@@ -1,0 +1,252 @@
+// END and QUIT: writing the whole text and the unread rest of the input,
+// ending the output and the rename sequence with the backup file; or
+// abandoning the file. Touches the slots, the text and EditMode.
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "buffer/line_store.hpp"
+#include "commands/command_handlers.hpp"
+#include "data_area.hpp"
+#include "files/file_messages.hpp"
+#include "files/file_slots.hpp"
+#include "files/load_lines.hpp"
+#include "files/segments.hpp"
+#include "files/write_lines.hpp"
+#include "screen/key_actions.hpp"
+#include "screen/message_line.hpp"
+
+namespace veltrane {
+
+namespace {
+
+constexpr std::uint16_t end_reserve = 280;
+
+bool switch_on(const DataArea& data, std::uint8_t bit)
+{
+    return (data.options.file_switches & bit) != 0;
+}
+
+bool ask_yes(DataArea& data, FileMessage question)
+{
+    std::uint8_t reply = 0;
+    while (reply != 'Y' && reply != 'N')
+        reply = ask_reply(data, message_text(question));
+    return reply == 'Y';
+}
+
+// How far the text has gone: bytes written, bytes read, bytes in the buffer.
+struct Progress {
+    std::uint32_t written;
+    std::uint32_t read;
+    std::uint16_t text_end;
+    bool at_eof;
+    friend bool operator==(const Progress&, const Progress&) = default;
+};
+
+Progress progress(DataArea& data)
+{
+    const FileSlot& input = slot_of(data.files, SlotId::Input);
+    const FileSlot& output = slot_of(data.files, SlotId::Output);
+    return {input.write_position + output.write_position, input.read_position,
+            data.buffer.text.end, (input.status & slot_status::at_eof) != 0};
+}
+
+enum class Ending : std::uint8_t { Written, Failed, Stuck };
+
+// Writes the text and passes the rest of the input through the buffer. A
+// round that neither writes nor reads anything cannot get further: the
+// input cannot be read, or in place the text has no room behind it; END
+// then stops with a message and the input stays as it is.
+Ending pass_rest_of_input(DataArea& data)
+{
+    FileSlot& input = slot_of(data.files, SlotId::Input);
+    TextBuffer& text = data.buffer.text;
+    for (;;) {
+        const Progress before = progress(data);
+        const bool at_eof = (input.status & slot_status::at_eof) != 0;
+        if (at_eof)  // nothing unread is left to guard
+            text.flags &= std::uint8_t(~buffer_flag::put_overlap);
+        if (!write_lines(data, 0))
+            return Ending::Failed;
+        if ((input.status & slot_status::new_file) != 0)
+            return Ending::Written;
+        data.files.input_read_failed = false;
+        if (!at_eof)
+            load_lines(data, as_many_as_fit);
+        else if (text.end == text.start)
+            return Ending::Written;
+        // A read error the user passed stops END at once: the input has not
+        // been read to its end and must not be replaced.
+        if (data.files.input_read_failed || progress(data) == before) {
+            const bool unread = data.files.input_read_failed ||
+                                (input.status & slot_status::in_place) == 0;
+            show_error(data, message_text(unread ? FileMessage::InputUnread
+                                                 : FileMessage::InPlaceStuck));
+            return Ending::Stuck;
+        }
+    }
+}
+
+// After a full disk moved an in-place text to a new output file, the input
+// holds the part written before; its old tail (all read by now) is cut off.
+bool cut_input_after_switch(DataArea& data)
+{
+    FileSlot& input = slot_of(data.files, SlotId::Input);
+    if (input.write_position == 0 || (input.status & slot_status::in_place) != 0)
+        return true;
+    if (!reopen_slot(data, input))
+        return false;
+    begin_dos_call(data, input);
+    std::array<std::uint8_t, 4>& record = input.fcb.random_record;
+    for (std::size_t i = 0; i < 4; ++i)
+        record[i] = std::uint8_t(input.write_position >> (8 * i));
+    std::uint16_t none = 0;
+    (void)data.platform.files.random_block_write(input.fcb, none);
+    const bool passed = took_pending_error(data);
+    close_slot(data, input);
+    return !passed;
+}
+
+bool end_output(DataArea& data)
+{
+    FileSlot& input = slot_of(data.files, SlotId::Input);
+    if (switch_on(data, file_switch::edit_in_place) && (input.status & slot_status::in_place) != 0) {
+        if (!close_final(data, input))
+            return false;
+        // A full disk during that last block moved the end to a new output file.
+        return switch_on(data, file_switch::edit_in_place) || cut_input_after_switch(data);
+    }
+    FileSlot& output = slot_of(data.files, SlotId::Output);
+    return cut_input_after_switch(data) && reopen_slot(data, output) && close_final(data, output);
+}
+
+// A rename through a scratch copy of the block: the new name at +17.
+bool rename_slot(DataArea& data, FileSlot& slot, const FileControlBlock& to)
+{
+    std::array<std::uint8_t, 37> block{};
+    std::memcpy(block.data(), &slot.fcb, block.size());
+    block[16] = block[0];
+    std::copy(to.name.begin(), to.name.end(), block.begin() + 17);
+    std::copy(to.extension.begin(), to.extension.end(), block.begin() + 25);
+    begin_dos_call(data, slot);
+    const std::uint8_t result = data.platform.files.rename(block);
+    // A disk error answered P is a failure of this step like any other.
+    return !took_pending_error(data) && result == 0;
+}
+
+bool has_extension(const FileControlBlock& fcb, std::string_view extension)
+{
+    return std::equal(fcb.extension.begin(), fcb.extension.end(), extension.begin());
+}
+
+// name.TMP becomes the input's name; the old input goes to name.BAK or away.
+void rename_sequence(DataArea& data)
+{
+    FileSlot& input = slot_of(data.files, SlotId::Input);
+    FileSlot& output = slot_of(data.files, SlotId::Output);
+    if (switch_on(data, file_switch::backup_file)) {
+        FileControlBlock backup = input.fcb;
+        std::ranges::copy(std::string_view("BAK"), backup.extension.begin());
+        // An older backup goes only now that a new one is made, and never
+        // when it is the input itself.
+        if (!has_extension(input.fcb, "BAK")) {
+            FileSlot& scratch = slot_of(data.files, SlotId::Merge);
+            scratch.fcb = FileControlBlock{};
+            scratch.fcb.drive = input.fcb.drive;
+            scratch.fcb.name = input.fcb.name;
+            scratch.fcb.extension = backup.extension;
+            begin_dos_call(data, scratch);
+            (void)data.platform.files.remove(scratch.fcb);
+            (void)took_pending_error(data);
+        }
+        if (!rename_slot(data, input, backup)) {
+            show_error(data, message_text(FileMessage::BackupRenameFailed));
+            return;
+        }
+    } else {
+        begin_dos_call(data, input);
+        const std::uint8_t result = data.platform.files.remove(input.fcb);
+        if (took_pending_error(data) || result != 0) {
+            show_error(data, message_text(FileMessage::DeleteFailed));
+            return;
+        }
+    }
+    if (!rename_slot(data, output, input.fcb))
+        show_error(data, message_text(FileMessage::FinalRenameFailed));
+}
+
+void close_extract(DataArea& data)
+{
+    FileSlot& extract = slot_of(data.files, SlotId::Extract);
+    if ((extract.status & slot_status::defined) == 0)
+        return;
+    if (reopen_slot(data, extract))
+        (void)close_final(data, extract);
+    extract.status = 0;
+}
+
+} // namespace
+
+void run_end(DataArea& data)
+{
+    TextBuffer& text = data.buffer.text;
+    if (switch_on(data, file_switch::read_only)) {
+        show_error(data, message_text(FileMessage::ReadOnlyEnd));
+        return;
+    }
+    if (!commit_rows(data.buffer)) {
+        show_error(data, message_text(FileMessage::WriteFailed));
+        return;
+    }
+    if ((text.flags & buffer_flag::modified) == 0 && !ask_yes(data, FileMessage::NotModifiedAsk))
+        return;
+    close_slot(data, slot_of(data.files, SlotId::Merge));
+    close_extract(data);
+    text.load_limit = text.capacity > end_reserve ? std::uint16_t(text.capacity - end_reserve) : 0;
+    const Ending ending = pass_rest_of_input(data);
+    if (ending == Ending::Written && end_output(data)) {
+        if ((slot_of(data.files, SlotId::Output).status & slot_status::replaces_input) != 0 &&
+            !switch_on(data, file_switch::edit_in_place))
+            rename_sequence(data);
+        data.session.edit_mode = EditMode::FileEnded;
+        return;
+    }
+    // A failure: QUIT only when the user chose it in the disk-full dialog;
+    // otherwise the text, the output and the modified bit stay for another END.
+    if (data.files.write_outcome.quit_chosen) {
+        text.flags &= std::uint8_t(~buffer_flag::modified);
+        (void)quit_file(data, false);
+        if (data.session.edit_mode == EditMode::FileEnded)
+            return;
+    } else if (ending != Ending::Stuck) {
+        show_error(data, message_text(FileMessage::WriteFailed));
+    }
+    rebuild_window_from_top(data);
+}
+
+CommandResult cmd_end(DataArea& data)
+{
+    run_end(data);
+    return CommandResult::Done;
+}
+
+CommandResult cmd_quit(DataArea& data)
+{
+    (void)quit_file(data, true);
+    return CommandResult::Done;
+}
+
+std::uint8_t key_end(DataArea& data)
+{
+    run_end(data);
+    return 0;
+}
+
+std::uint8_t key_quit(DataArea& data)
+{
+    (void)quit_file(data, true);
+    return 0;
+}
+
+} // namespace veltrane

@@ -1,0 +1,117 @@
+#pragma once
+// The file layer's message texts, exact to the byte, as message strings
+// ended by 0x0A, and the one way to write a drive letter or a number into a
+// copy of one before it is shown.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "screen/display.hpp"
+
+namespace veltrane {
+
+enum class FileMessage : std::uint8_t {
+    FileNotFound,       // open of a missing file
+    DirectoryFull,      // create refused; letter at directory_full_letter
+    DisketteFull,       // disk full on a slot without the dialog; letter at diskette_full_letter
+    DirectoryError,     // close of a written file failed; letter at directory_error_letter
+    FileTooLarge,       // a file at or past the 32-bit limit of the file positions
+    NameExists,         // disk-full dialog: the new name is taken; letter at name_exists_letter
+    InputNew,           // GET on a new input file
+    InputAtEof,         // GET with the whole input read
+    CompleteRead,       // GET: the input has now been read to its end
+    PartRead,           // GET: more input remains
+    PutOverlap,         // PUT stopped by the in-place guard
+    PutInPlaceAsk,      // PUT in place before the first block is written
+    NotAllowedHere,     // PUT on the start marker
+    ReadOnlyEnd,        // END with READ ONLY
+    NotModifiedAsk,     // END of an unmodified text
+    BackupRenameFailed, // END: input to name.BAK refused
+    DeleteFailed,       // END: the old input could not be deleted
+    FinalRenameFailed,  // END: name.TMP to the input's name refused
+    QuitImpossible,     // QUIT in place after blocks were written
+    QuitAsk,            // QUIT of a modified text
+    InputUnread,        // END: the rest of the input could not be read
+    InPlaceStuck,       // END in place: no block can be written behind the read position
+    WriteFailed,        // PUT or END: a write failed; the text stays in the buffer
+};
+
+constexpr std::array<MessageString, 23> file_message_texts{{
+    "Requested file NOT found.\n",
+    "Diskette Directory on Drive   is FULL!!\n",
+    "Diskette on Drive  : is FULL!!\n",
+    "Directory ERROR on Drive   File may be LOST!!\n",
+    "File is TOO LARGE to be edited (4 GB or more).\n",
+    "A file of this name EXISTS on drive  . Press any key.\n",
+    "Input file is NEW. Cannot be read.\n",
+    "Input file is at END OF FILE.\n",
+    "Complete file has now been read.\n",
+    "Part of file has been read. More data remains.\n",
+    "PUT terminated by in-place OVERLAP.\n",
+    "QUIT will NO LONGER be possible if PUT command is executed. Proceed?  {Y or N} \x10 \n",
+    "Requested function is NOT ALLOWED on this line.\n",
+    "File is READ-ONLY. Use QUIT command to terminate.\n",
+    "File has NOT been modified. SAVE anyway?  {Y or N} \x10 \n",
+    "Rename of input file to BAK FAILED. Output file saved as Filename.TMP. \n",
+    "Unable to delete input file. Output file saves as Filename.TMP.\n",
+    "Rename of final output file FAILED. Output file saved as Filename.TMP.\n",
+    "File has been MODIFIED. QUIT no longer possible.\n",
+    "File has been modified. QUIT anyway?  {Y or N} \x10 \n",
+    "Rest of input file could NOT be read. END not completed.\n",
+    "In-place text has NO ROOM behind unread input. END not completed.\n",
+    "Output NOT completed. The text remains in the buffer.\n",
+}};
+static_assert(file_message_texts.size() == std::size_t(FileMessage::WriteFailed) + 1);
+
+constexpr MessageString message_text(FileMessage message)
+{
+    return file_message_texts[std::size_t(message)];
+}
+
+// Where the drive letter goes in the texts that carry one.
+constexpr std::size_t directory_full_letter = 28;  // the second blank after "Drive"
+constexpr std::size_t diskette_full_letter = 18;   // the blank before the colon
+constexpr std::size_t directory_error_letter = 25;
+constexpr std::size_t name_exists_letter = 36;
+static_assert(message_text(FileMessage::DirectoryFull).substr(22, 8) == "Drive   ");
+static_assert(message_text(FileMessage::DisketteFull).substr(12, 8) == "Drive  :");
+static_assert(message_text(FileMessage::DirectoryError).substr(19, 8) == "Drive   ");
+static_assert(message_text(FileMessage::NameExists).substr(30, 8) == "drive  .");
+
+// A double rule across all 80 columns: the dialogs' separator, and row 24 of the
+// options screens.
+constexpr auto separator_image = [] {
+    std::array<char, 83> image{};
+    image[0] = 0x1B;
+    image[1] = 0x01;
+    image[2] = char(0xCC);
+    for (std::size_t i = 3; i < 81; ++i)
+        image[i] = char(0xCD);
+    image[81] = char(0xB9);
+    image[82] = 0x0A;
+    return image;
+}();
+constexpr MessageString separator_line(separator_image.data(), separator_image.size());
+
+// A copy of a text to fill in before it is shown; the view covers the copy's text.
+template <std::size_t N = 100>
+struct MessageCopy {
+    std::array<char, N> bytes{};
+    std::size_t size = 0;
+
+    explicit constexpr MessageCopy(MessageString text) : size(std::min(text.size(), N))
+    {
+        std::copy_n(text.begin(), size, bytes.begin());
+    }
+    constexpr MessageCopy& put(std::size_t at, char c)
+    {
+        if (at < size)
+            bytes[at] = c;
+        return *this;
+    }
+    constexpr MessageString view() const { return MessageString(bytes.data(), size); }
+};
+
+} // namespace veltrane

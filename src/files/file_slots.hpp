@@ -1,0 +1,73 @@
+#pragma once
+// The file control layer: the fixed slots, their names as shown, and open,
+// read, write, close and reopen through the DOS services, with the
+// disk-full and reopen dialogs that those operations raise themselves.
+#include <cstdint>
+#include <span>
+
+#include "files/files_state.hpp"
+#include "screen/display.hpp"
+
+namespace veltrane {
+
+struct DataArea;
+
+// Every slot as a run starts: buffers sized, record size 1, the checkpoint's name.
+void init_file_slots(FileState& files);
+
+// The slot's name as a 14-character field and a 0 byte: "D:" when the drive
+// is not 0, the name's non-blank characters, "." and the extension when it
+// has one, blanks to 14.
+void format_slot_name(const FileSlot& slot, std::span<std::uint8_t, 15> destination);
+
+// The slot's drive, 1 = A:; the default drive for a block that names none.
+std::uint8_t drive_number(DataArea& data, const FileSlot& slot);
+
+// Before every DOS call on a slot: the slot becomes CurrentSlot and a stale
+// pending disk error is dropped, so that only this call's answer counts.
+void begin_dos_call(DataArea& data, const FileSlot& slot);
+// After the call: true when the user answered P to a disk error during it;
+// the note is cleared.
+[[nodiscard]] bool took_pending_error(DataArea& data);
+
+// False, with the message, for a file whose size (as DOS reports it in the
+// block, 0xFFFFFFFF from 4 GB on) the 32-bit positions cannot cover. The
+// open of a file and the INPUT FILE field check it.
+[[nodiscard]] bool check_file_size(DataArea& data, const FileControlBlock& fcb);
+
+[[nodiscard]] bool open_slot(DataArea& data, FileSlot& slot);
+[[nodiscard]] bool open_slot_update(DataArea& data, FileSlot& slot);
+[[nodiscard]] bool create_slot(DataArea& data, FileSlot& slot);
+
+// Refills the read buffer. False at the end of the file (AtEof set) or when
+// a disk error was passed (AtEof stays clear; for INPUT the failure is noted).
+[[nodiscard]] bool read_block(DataArea& data, FileSlot& slot);
+// Writes the filled part of the write buffer. In place it writes only a
+// block that ends at or before the read position; otherwise it sets the PUT
+// overlap bit and keeps the bytes. False when the write failed; the bytes
+// not written stay in the buffer.
+[[nodiscard]] bool write_block(DataArea& data, FileSlot& slot);
+// write_block for the writers of text: when a full disk moved an in-place
+// text to a new output file, slot becomes the OUTPUT slot that goes on.
+[[nodiscard]] bool write_text_block(DataArea& data, FileSlot*& slot);
+// The write buffer's bytes in use.
+std::span<const std::uint8_t> pending_bytes(const FileSlot& slot);
+
+[[nodiscard]] bool close_final(DataArea& data, FileSlot& slot);
+void close_slot(DataArea& data, FileSlot& slot);
+void release_input(DataArea& data);
+[[nodiscard]] bool flush_and_close(DataArea& data, FileSlot& slot);
+[[nodiscard]] bool ensure_input_open(DataArea& data);
+[[nodiscard]] bool reopen_slot(DataArea& data, FileSlot& slot);
+
+// Called by write_block only. True when a new file is ready to take the
+// bytes; slot then names the slot that goes on writing (OUTPUT in place).
+[[nodiscard]] bool disk_full_dialog(DataArea& data, FileSlot*& slot);
+// SetCursor (row, column), ClearRow, and the text from there when given.
+void dialog_row(DataArea& data, int row, int column, MessageString text);
+// Shows the reopen dialog until R or P; true for R.
+[[nodiscard]] bool ask_reopen(DataArea& data, const FileSlot& slot);
+// Rows 1 to 24 and row 25 as they were before a dialog.
+void redraw_after_dialog(DataArea& data);
+
+} // namespace veltrane

@@ -1,0 +1,213 @@
+// The loader's byte rules: carriage returns and NUL bytes are dropped, 0x1A
+// ends the text, 0xFF becomes a blank, a line longer than 139 characters is
+// split into pieces, a tab stays one 0x09. Reads the INPUT slot, writes only
+// at the end of the text.
+#include "files/load_lines.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "buffer/line_store.hpp"
+#include "data_area.hpp"
+#include "files/file_slots.hpp"
+#include "screen/message_line.hpp"
+
+namespace veltrane {
+
+using namespace std::string_view_literals;
+
+namespace {
+
+constexpr std::uint8_t line_end = 0x0A;
+constexpr std::uint8_t text_end = 0x1A;
+
+constexpr MessageString split_warning =
+    "\x1b\x05" "WARNING:" "\x1b\x00"
+    " nnnnn lines were SPLIT due to excess length. Press any key to continue.\n"sv;
+constexpr std::size_t split_number_at = 13;
+static_assert(split_warning.substr(split_number_at, 5) == "nnnnn");
+
+enum class Stop : std::uint8_t { Running, Done, EndOfText, ReadFailed };
+
+struct Loader {
+    TextBuffer& text;
+    FileSlot& input;
+    std::uint16_t count;          // file lines still to read; 0 runs down through 65,535
+    std::uint32_t store;          // where the next byte goes
+    std::uint16_t piece = 0;      // characters in the current buffer line
+    std::uint16_t splits = 0;
+    Stop stop = Stop::Running;
+    // Where the current file line began: in the buffer, in the file, and the
+    // splits before it. A read that fails takes the line back to there.
+    std::uint32_t line_store;
+    std::uint32_t line_offset;
+    std::uint16_t line_splits = 0;
+};
+
+std::uint32_t next_file_offset(const FileSlot& in)
+{
+    return in.read_position - in.read_count;
+}
+
+// Bytes that take the loader's slow path: all others are stored as they are.
+constexpr auto special_bytes = [] {
+    std::array<bool, 256> table{};
+    for (const int b : {0x00, 0x0A, 0x0D, 0x1A, 0xFF})
+        table[std::size_t(b)] = true;
+    return table;
+}();
+
+// Moves a run of plain characters that fits the current piece and leaves
+// room for a closing 0x0A; returns how many it moved.
+std::size_t take_run(Loader& l)
+{
+    FileSlot& in = l.input;
+    const std::uint8_t* from = in.read_area.data() + in.read_cursor;
+    std::size_t limit = std::min<std::size_t>(in.read_count, longest_line - l.piece);
+    const std::size_t room = l.text.capacity - l.store;
+    limit = std::min(limit, room > 0 ? room - 1 : 0);
+    std::size_t run = 0;
+    while (run < limit && !special_bytes[from[run]])
+        ++run;
+    std::memcpy(l.text.bytes.data() + l.store, from, run);
+    l.store += std::uint32_t(run);
+    l.piece = std::uint16_t(l.piece + run);
+    in.read_cursor = std::uint16_t(in.read_cursor + run);
+    in.read_count = std::uint16_t(in.read_count - run);
+    return run;
+}
+
+// Takes bytes from the read buffer until it is used up or the load stops.
+// Room is checked before each character: it and a closing 0x0A (and the 0x0A
+// of a split) must fit, so the text never passes the capacity, not even for
+// one long line without any line end.
+void take_bytes(Loader& l)
+{
+    FileSlot& in = l.input;
+    std::uint8_t* bytes = l.text.bytes.data();
+    while (in.read_count != 0 && l.stop == Stop::Running) {
+        if (take_run(l) != 0)
+            continue;
+        std::uint8_t b = in.read_area[in.read_cursor];
+        if (b == text_end) {
+            l.stop = Stop::EndOfText;
+            return;
+        }
+        if (b == line_end) {
+            if (l.store + 1 > l.text.capacity) {
+                l.stop = Stop::Done;
+                return;
+            }
+            bytes[l.store++] = line_end;
+            l.piece = 0;
+        } else if (b != 0x00 && b != 0x0D) {
+            const bool split = l.piece == longest_line;
+            if (l.store + (split ? 3u : 2u) > l.text.capacity) {
+                l.stop = Stop::Done;  // the byte stays for the next load
+                return;
+            }
+            if (split) {
+                bytes[l.store++] = line_end;
+                ++l.splits;
+                l.piece = 0;
+            }
+            bytes[l.store++] = b == 0xFF ? 0x20 : b;
+            ++l.piece;
+        }
+        ++in.read_cursor;
+        --in.read_count;
+        if (b != line_end)
+            continue;
+        l.line_store = l.store;
+        l.line_offset = next_file_offset(in);
+        l.line_splits = l.splits;
+        if (--l.count == 0 || l.store > l.text.load_limit)
+            l.stop = Stop::Done;
+    }
+}
+
+void end_of_text(DataArea& data, FileSlot& in)
+{
+    if ((in.status & slot_status::at_eof) != 0)
+        return;
+    in.status |= slot_status::at_eof;
+    in.status &= std::uint8_t(~(slot_status::buffer_valid | slot_status::last_block));
+    in.read_count = 0;
+    if ((in.status & slot_status::in_place) == 0)
+        close_slot(data, in);
+}
+
+void run_loader(DataArea& data, Loader& l)
+{
+    FileSlot& in = l.input;
+    if ((in.status & slot_status::buffer_valid) == 0 && !read_block(data, in))
+        l.stop = (in.status & slot_status::at_eof) != 0 ? Stop::EndOfText : Stop::ReadFailed;
+    while (l.stop == Stop::Running) {
+        take_bytes(l);
+        if (l.stop != Stop::Running || in.read_count != 0)
+            break;
+        if (!read_block(data, in))
+            l.stop = (in.status & slot_status::at_eof) != 0 ? Stop::EndOfText : Stop::ReadFailed;
+    }
+    if (l.stop == Stop::EndOfText) {
+        end_of_text(data, in);
+    } else if (l.stop == Stop::ReadFailed) {
+        // The file line cut by the failed read is read again, whole, next time.
+        l.store = l.line_store;
+        l.splits = l.line_splits;
+        in.read_position = l.line_offset;
+        in.read_count = 0;
+        in.read_cursor = 0;
+        in.status &= std::uint8_t(~slot_status::buffer_valid);
+    } else if (in.read_count == 0) {
+        in.status &= std::uint8_t(~slot_status::buffer_valid);
+    }
+}
+
+void report_splits(DataArea& data, std::uint16_t splits)
+{
+    if (splits == 0)
+        return;
+    std::array<char, split_warning.size()> line{};
+    std::copy(split_warning.begin(), split_warning.end(), line.begin());
+    std::array<std::uint8_t, 5> digits{};
+    format_number5(splits, digits);
+    std::copy(digits.begin(), digits.end(), line.begin() + split_number_at);
+    (void)ask_reply(data, MessageString(line.data(), line.size()));
+}
+
+} // namespace
+
+void load_lines(DataArea& data, std::uint16_t count)
+{
+    TextBuffer& text = data.buffer.text;
+    FileSlot& in = slot_of(data.files, SlotId::Input);
+    text.flags &= std::uint8_t(~buffer_flag::put_overlap);
+    if ((in.status & slot_status::at_eof) != 0)
+        return;
+    if (!ensure_input_open(data)) {
+        data.files.input_read_failed = true;  // the rest of the input cannot be reached now
+        return;
+    }
+    Loader l{text, in, count, text.end, 0, 0, Stop::Running, text.end, next_file_offset(in)};
+    if (text.end <= text.load_limit)
+        run_loader(data, l);
+    // A line cut by the end of the file, or by the capacity, gets its 0x0A;
+    // the cut by the capacity is one more split.
+    if (l.store > text.end && text.bytes[l.store - 1] != line_end) {
+        text.bytes[l.store++] = line_end;
+        if (l.stop == Stop::Done)
+            ++l.splits;
+    }
+    if (l.splits != 0)
+        text.flags |= buffer_flag::modified;
+    text.end = std::uint16_t(l.store);
+    text.free = std::uint16_t(text.capacity - text.end);
+    check_free_space(data.buffer);
+    release_input(data);
+    report_splits(data, l.splits);
+}
+
+} // namespace veltrane

@@ -1,0 +1,17 @@
+#pragma once
+// The loader: the bytes of the input file become buffer lines at the end of
+// the text, up to the load limit, never beyond the buffer's capacity.
+#include <cstdint>
+
+namespace veltrane {
+
+struct DataArea;
+
+constexpr std::uint16_t as_many_as_fit = 65535;
+
+// Reads up to count lines of the file (65,535 or 0: as many as fit). The
+// result shows in the INPUT slot's AtEof bit and the text end; lines split
+// for length are reported after the load.
+void load_lines(DataArea& data, std::uint16_t count);
+
+} // namespace veltrane

@@ -1,0 +1,162 @@
+// write_lines and QUIT's ending of the file. Reads the text from its start,
+// removes what was written; touches the OUTPUT slot, or INPUT in place.
+#include "files/write_lines.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "buffer/line_store.hpp"
+#include "data_area.hpp"
+#include "files/file_messages.hpp"
+#include "files/file_slots.hpp"
+#include "screen/message_line.hpp"
+#include "screen/window.hpp"
+
+namespace veltrane {
+
+namespace {
+
+bool in_place_on(const DataArea& data)
+{
+    return (data.options.file_switches & file_switch::edit_in_place) != 0;
+}
+
+enum class Place : std::uint8_t { Placed, Refused, Failed };
+
+// One byte into the write buffer; a full buffer is written first. Refused
+// when the in-place guard keeps the full buffer.
+Place place(DataArea& data, FileSlot*& slot, std::uint8_t byte)
+{
+    if (slot->write_free == 0) {
+        if (!write_text_block(data, slot))
+            return Place::Failed;
+        if (slot->write_free == 0)
+            return Place::Refused;
+    }
+    slot->write_area[slot->write_cursor++] = byte;
+    --slot->write_free;
+    return Place::Placed;
+}
+
+// Copies bytes from the start of the text; returns how many were taken.
+// A line end is taken only when both its 0x0D and its 0x0A are placed.
+std::uint16_t copy_text(DataArea& data, FileSlot*& slot, std::uint16_t end, bool& failed)
+{
+    const TextBuffer& text = data.buffer.text;
+    std::uint16_t taken = 0;
+    while (taken < end) {
+        const std::uint8_t b = text.bytes[taken];
+        if (b != 0x0A && slot->write_free != 0) {
+            // The characters up to the line end, as many as the buffer takes, in one move.
+            const std::size_t limit = std::min<std::size_t>(end - taken, slot->write_free);
+            const std::uint8_t* from = text.bytes.data() + taken;
+            const void* line_end = std::memchr(from, 0x0A, limit);
+            const std::size_t run =
+                line_end ? std::size_t(static_cast<const std::uint8_t*>(line_end) - from) : limit;
+            std::memcpy(slot->write_area.data() + slot->write_cursor, from, run);
+            slot->write_cursor = std::uint16_t(slot->write_cursor + run);
+            slot->write_free = std::uint16_t(slot->write_free - run);
+            taken = std::uint16_t(taken + run);
+            continue;
+        }
+        if (b != 0x0A) {
+            const Place p = place(data, slot, b);
+            failed = p == Place::Failed;
+            if (p != Place::Placed)
+                break;
+            ++taken;
+            continue;
+        }
+        Place p = place(data, slot, 0x0D);
+        if (p == Place::Placed) {
+            p = place(data, slot, 0x0A);
+            if (p != Place::Placed) {
+                --slot->write_cursor;  // the 0x0D waits with its line end
+                ++slot->write_free;
+            }
+        }
+        failed = p == Place::Failed;
+        if (p != Place::Placed)
+            break;
+        ++taken;
+        if ((data.buffer.text.flags & buffer_flag::put_overlap) != 0)
+            break;
+    }
+    return taken;
+}
+
+} // namespace
+
+bool write_lines(DataArea& data, std::uint16_t end_offset)
+{
+    const bool in_place = in_place_on(data);
+    FileSlot* slot = &slot_of(data.files, in_place ? SlotId::Input : SlotId::Output);
+    data.files.write_outcome = {};
+    TextBuffer& text = data.buffer.text;
+    if (in_place && (text.flags & buffer_flag::put_overlap) != 0)
+        return true;
+    if (text.end == text.start)
+        return flush_and_close(data, *slot);
+    if (!reopen_slot(data, *slot))
+        return false;
+    const std::uint16_t end = end_offset == 0 || end_offset > text.end ? text.end : end_offset;
+    bool failed = false;
+    const std::uint16_t taken = copy_text(data, slot, end, failed);
+    close_gap(data.buffer, taken, taken);
+    check_free_space(data.buffer);
+    if (failed) {
+        // The bytes not written wait in the slot; a written file is closed
+        // without another try, the input open in place stays open.
+        if ((slot->status & slot_status::in_place) == 0)
+            close_slot(data, *slot);
+        return false;
+    }
+    return flush_and_close(data, *slot);
+}
+
+bool quit_file(DataArea& data, bool ask)
+{
+    (void)commit_rows(data.buffer);
+    const bool read_only = (data.options.file_switches & file_switch::read_only) != 0;
+    FileSlot& input = slot_of(data.files, SlotId::Input);
+    FileSlot& output = slot_of(data.files, SlotId::Output);
+    if (!read_only) {
+        // Once a block went back into the input, only END can finish the file.
+        if (input.write_position != 0) {
+            show_error(data, message_text(FileMessage::QuitImpossible));
+            return false;
+        }
+        if (ask && (data.buffer.text.flags & buffer_flag::modified) != 0) {
+            std::uint8_t reply = 0;
+            while (reply != 'Y' && reply != 'N')
+                reply = ask_reply(data, message_text(FileMessage::QuitAsk));
+            if (reply == 'N')
+                return false;
+        }
+    }
+    close_slot(data, slot_of(data.files, SlotId::Merge));
+    FileSlot& extract = slot_of(data.files, SlotId::Extract);
+    if ((extract.status & slot_status::defined) != 0) {
+        if (reopen_slot(data, extract))
+            (void)close_final(data, extract);
+        extract.status = 0;
+    }
+    close_slot(data, input);
+    if (!in_place_on(data) && !read_only && (output.status & slot_status::defined) != 0) {
+        close_slot(data, output);  // its buffer is dropped with the file
+        begin_dos_call(data, output);
+        (void)data.platform.files.remove(output.fcb);
+        (void)took_pending_error(data);
+    }
+    data.session.edit_mode = EditMode::FileEnded;
+    return true;
+}
+
+void rebuild_window_from_top(DataArea& data)
+{
+    release_rows(data.buffer, 1, window_rows);
+    fill_rows(data.buffer, data.options, 1, data.buffer.text.start, window_rows);
+    redraw_rows(data, 1, window_rows);
+}
+
+} // namespace veltrane

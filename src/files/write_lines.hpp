@@ -1,0 +1,26 @@
+#pragma once
+// Writing the text out: lines from the top of the buffer go to the output
+// file (or back into the input in place) with CR LF line ends, and leave the
+// buffer; ending and abandoning the file.
+#include <cstdint>
+
+namespace veltrane {
+
+struct DataArea;
+
+// Writes the text from its start up to end_offset (0: the whole text). The
+// bytes that reached the file or the slot's write buffer leave the buffer,
+// and only they, so a later call goes on exactly where this one stopped,
+// also in the middle of a line that the in-place guard cut. False when a
+// write failed; its message has been shown.
+[[nodiscard]] bool write_lines(DataArea& data, std::uint16_t end_offset);
+
+// QUIT's work after its questions: the output file goes, the input stays
+// as it is, the file ends. False when QUIT is not possible (in place after
+// blocks were written); the message is shown.
+[[nodiscard]] bool quit_file(DataArea& data, bool ask);
+
+// Rows 1 to 24 refilled from the start of the text and drawn.
+void rebuild_window_from_top(DataArea& data);
+
+} // namespace veltrane

@@ -1,0 +1,151 @@
+// A large file through the real host file services: loaded segment by
+// segment with NEXT and ended with END, it comes out with exactly the bytes
+// the loader's and the writer's rules predict.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <unistd.h>
+
+#include "buffer/line_store.hpp"
+#include "commands/command_handlers.hpp"
+#include "commands/tokenize.hpp"
+#include "files/disk_error.hpp"
+#include "files/file_slots.hpp"
+#include "files/load_lines.hpp"
+#include "platform/event_log.hpp"
+#include "platform/host_files.hpp"
+#include "screen/message_line.hpp"
+#include "support/fake_platform.hpp"
+
+namespace veltrane {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Lines of 0 to 400 characters, tabs among them, some very long, CR LF ends.
+std::string mixed_text(std::size_t size)
+{
+    std::mt19937 random(7);
+    std::string text;
+    while (text.size() < size) {
+        const auto kind = random() % 10;
+        const std::size_t length = kind == 0 ? 300 + random() % 500 : random() % 90;
+        for (std::size_t i = 0; i < length; ++i) {
+            const auto c = random() % 40;
+            text += c == 0 ? '\t' : char('a' + c % 26);
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+// The rules, written out plainly: line ends become CR LF, a line is cut into
+// pieces of 139 characters, one 0x1A ends the file.
+std::string expected_output(const std::string &file)
+{
+    std::string out;
+    std::size_t piece = 0;
+    for (const char c : file) {
+        if (c == '\r')
+            continue;
+        if (c == '\n') {
+            out += "\r\n";
+            piece = 0;
+            continue;
+        }
+        if (piece == 139) {
+            out += "\r\n";
+            piece = 0;
+        }
+        out += c;
+        ++piece;
+    }
+    return out + "\x1a";
+}
+
+struct HostMachine {
+    VideoDevice video;
+    test::QueueKeyboard keyboard;
+    test::ToneRecorder sound;
+    test::StubProcess process;
+    HostFileSystem files;
+    test::NoPrinter printer;
+    EventLog log;
+    Platform platform{video, keyboard, sound, process, files, printer};
+    std::unique_ptr<DataArea> data = std::make_unique<DataArea>(DataArea{platform});
+};
+
+TEST(RoundTrip, FiveMegabytesThroughNextAndEnd)
+{
+    const fs::path dir =
+        fs::temp_directory_path() / ("veltrane-round-trip-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string file = mixed_text(5 * 1024 * 1024);
+    std::ofstream(dir / "big.txt", std::ios::binary) << file;
+
+    HostMachine m;
+    DataArea &d = *m.data;
+    std::string error;
+    ASSERT_TRUE(
+        m.files.configure({dir.string(), "", "", ""}, dir.string(), {}, m.log, m.process, error))
+        << error;
+    m.video.set_mode(3);
+    identify_display_mode(d);
+    init_file_slots(d.files);
+    set_up_buffer(d.buffer, d.options, 0x1000);
+    reset_pools(d.buffer);
+    m.process.critical_error_vector = disk_error_vector(d);
+    d.session.edit_mode = EditMode::TextEditing;
+    // Every split warning is answered.
+    m.keyboard.on_wait = [&] { m.keyboard.type(" "); };
+
+    FileSlot &in = slot_of(d.files, SlotId::Input);
+    FileSlot &out = slot_of(d.files, SlotId::Output);
+    for (FileSlot *s : {&in, &out}) {
+        s->fcb.drive = 1;
+        std::ranges::copy(std::string_view("BIG     "), s->fcb.name.begin());
+        std::ranges::copy(std::string_view("TXT"), s->fcb.extension.begin());
+        s->status = slot_status::defined;
+    }
+    std::ranges::copy(std::string_view("TMP"), out.fcb.extension.begin());
+    out.status |= slot_status::replaces_input;
+    ASSERT_TRUE(open_slot(d, in));
+    ASSERT_TRUE(create_slot(d, out));
+    ASSERT_TRUE(flush_and_close(d, out));
+    release_input(d);
+    load_lines(d, as_many_as_fit);
+    fill_rows(d.buffer, d.options, 1, 0, window_rows);
+
+    LineRecord &field = d.commands.command_line;
+    int segments = 1;
+    while ((in.status & slot_status::at_eof) == 0 && segments < 1000) {
+        const std::string next = "NEXT *\n";
+        std::ranges::copy(next, field.text.begin());
+        tokenize(std::span<const std::uint8_t>(field.text.data(), next.size()), d.commands.tokens,
+                 ' ');
+        (void)cmd_next(d);
+        clear_message(d);
+        ++segments;
+    }
+    EXPECT_GT(segments, 70);
+    EXPECT_EQ(read_file(dir / "big.txt"), file) << "the input is untouched until END";
+    d.buffer.text.flags |= buffer_flag::modified;
+    (void)cmd_end(d);
+    ASSERT_EQ(d.session.edit_mode, EditMode::FileEnded);
+    const std::string result = read_file(dir / "big.txt");
+    EXPECT_TRUE(result == expected_output(file))
+        << "sizes " << result.size() << " and " << expected_output(file).size();
+    EXPECT_FALSE(fs::exists(dir / "big.tmp"));
+    fs::remove_all(dir);
+}
+
+} // namespace
+} // namespace veltrane

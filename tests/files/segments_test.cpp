@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "commands/command_handlers.hpp"
+#include "files/segments.hpp"
+#include "files_fixture.hpp"
+#include "screen/message_line.hpp"
+
+namespace veltrane {
+namespace {
+
+using test::FilesMachine;
+using Output = FilesMachine::Output;
+
+std::string numbered(int from, int to, const std::string &end = "\r\n")
+{
+    std::string s;
+    for (int i = from; i <= to; ++i)
+        s += "row " + std::to_string(i) + std::string(20, '-') + end;
+    return s;
+}
+
+struct Segments : ::testing::Test {
+    FilesMachine m;
+    DataArea &d = m.d;
+    const FileSlot &input() { return slot_of(d.files, SlotId::Input); }
+    bool at_eof() { return (input().status & slot_status::at_eof) != 0; }
+};
+
+TEST_F(Segments, GetArgumentsAndStates)
+{
+    m.begin(numbered(1, 400), Output::Separate, 4096);
+    struct Case {
+        std::string command, message;
+    };
+    const Case refused[] = {
+        {"GET -5", "ERROR: POSITIVE value is required."},
+        {"GET 1 2", "ERROR: TOO MANY parameters in this command."},
+        {"GET x", "ERROR: INVALID count value."},
+    };
+    for (const Case &c : refused) {
+        clear_message(d);
+        m.command(c.command);
+        EXPECT_FALSE(run_get(d)) << c.command;
+        EXPECT_EQ(m.row(25), c.message) << c.command;
+    }
+}
+
+TEST_F(Segments, GetAtTheEndOfTheFile)
+{
+    m.begin(numbered(1, 5), Output::Separate);
+    m.command("GET");
+    EXPECT_FALSE(run_get(d));
+    EXPECT_EQ(m.row(25), "ERROR: Input file is at END OF FILE.");
+}
+
+TEST_F(Segments, GetOnANewInputFile)
+{
+    FileSlot &in = m.name(SlotId::Input, "NEW.TXT");
+    in.status |= slot_status::new_file;
+    m.command("GET");
+    EXPECT_FALSE(run_get(d));
+    EXPECT_EQ(m.row(25), "ERROR: Input file is NEW. Cannot be read.");
+}
+
+TEST_F(Segments, GetCountsLinesAndStarOrZeroReadsAsMuchAsFits)
+{
+    const std::string file = numbered(1, 1000);
+    m.begin(file, Output::Separate, 4096);
+    ASSERT_FALSE(at_eof());
+    const std::string segment = m.text();
+    const std::size_t first = segment.size();
+    const int lines = int(std::count(segment.begin(), segment.end(), '\n'));
+    m.set_text("");
+    m.command("GET 2");
+    ASSERT_TRUE(run_get(d));
+    EXPECT_EQ(m.text(), numbered(lines + 1, lines + 2, "\n"));
+    EXPECT_EQ(m.row(25), "Part of file has been read. More data remains.");
+    for (const std::string command : {"GET *", "GET 0", "GET"}) {
+        m.set_text("");
+        clear_message(d);
+        m.command(command);
+        if (at_eof())
+            break;
+        ASSERT_TRUE(run_get(d)) << command;
+        EXPECT_GE(m.text().size() + 30, first) << command << ": as much as fits";
+    }
+}
+
+TEST_F(Segments, GetWithOnlyEndOfTextInTheWindowShowsTheNewLines)
+{
+    m.begin(numbered(1, 400), Output::Separate, 4096);
+    // The window scrolled down to END OF TEXT alone on row 1.
+    release_rows(d.buffer, 1, window_rows);
+    fill_rows(d.buffer, d.options, 1, d.buffer.text.end, window_rows);
+    const std::uint16_t old_end = d.buffer.text.end;
+    d.buffer.text.capacity = 8192;
+    d.buffer.text.free = std::uint16_t(8192 - d.buffer.text.end);
+    d.buffer.text.load_limit = 8192 - 1024;
+    m.command("GET 3");
+    ASSERT_TRUE(run_get(d));
+    const LineRecord *first = row_line(d.buffer, 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, &d.buffer.end_marker);
+    EXPECT_EQ(first->buffer_offset, old_end);
+    EXPECT_NE(m.row(1).find("row "), std::string::npos);
+}
+
+TEST_F(Segments, NextWritesThenReadsThroughAFileLargerThanTheBuffer)
+{
+    const std::string file = numbered(1, 1500);
+    m.begin(file, Output::ReplacesInput, 4096);
+    int rounds = 0;
+    while (!at_eof() && rounds < 100) {
+        clear_message(d);
+        m.command("NEXT *");
+        EXPECT_EQ(cmd_next(d), CommandResult::Done);
+        EXPECT_EQ(d.buffer.text.flags & buffer_flag::next_in_progress, 0);
+        EXPECT_EQ(d.session.cursor.row, 1);
+        ++rounds;
+    }
+    EXPECT_GT(rounds, 5);
+    EXPECT_EQ(m.row(25), "Complete file has now been read.");
+    d.buffer.text.flags |= buffer_flag::modified;
+    m.command("END");
+    (void)cmd_end(d);
+    ASSERT_EQ(d.session.edit_mode, EditMode::FileEnded);
+    EXPECT_EQ(m.files.text("A:IN.TXT"), file + "\x1a");
+}
+
+TEST_F(Segments, NextWithACountWritesAndReadsThatManyLines)
+{
+    m.begin(numbered(1, 400), Output::Separate, 4096);
+    const std::string before = m.text();
+    const std::size_t lines = std::size_t(std::count(before.begin(), before.end(), '\n'));
+    m.command("NEXT 3");
+    (void)cmd_next(d);
+    EXPECT_EQ(m.files.text("A:OUT.TXT"), numbered(1, 3));
+    const std::string after = m.text();
+    EXPECT_EQ(std::size_t(std::count(after.begin(), after.end(), '\n')), lines);
+    EXPECT_EQ(after.substr(0, 8), "row 4---");
+}
+
+// FILES: the four fields of the status line in the states a user meets.
+std::string status_line(const std::string &in, const std::string &st, const std::string &out,
+                        const std::string &ext)
+{
+    auto pad = [](std::string s) { return s + std::string(15 - s.size(), ' '); };
+    std::string line =
+        "IN→ " + pad(in) + "ST→ " + pad(st) + "OUT→ " + pad(out) + "EXT→ " + pad(ext);
+    while (line.back() == ' ')
+        line.pop_back();
+    return line;
+}
+
+TEST(FilesStatus, FieldsByState)
+{
+    struct Case {
+        std::string name;
+        Output how;
+        bool read_all;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"separate output, part read", Output::Separate, false,
+         status_line("A:IN.TXT", "", "A:OUT.TXT", "None")},
+        {"output replaces the input, all read", Output::ReplacesInput, true,
+         status_line("A:IN.TXT", "EOF", "A:IN.TXT", "None")},
+        {"in place, all read", Output::InPlace, true,
+         status_line("A:IN.TXT", "EOF EIP", "A:IN.TXT", "None")},
+        {"read only, all read", Output::ReadOnly, true,
+         status_line("A:IN.TXT", "EOF R/O", "None", "None")},
+    };
+    for (const Case &c : cases) {
+        FilesMachine m;
+        m.begin(c.read_all ? "short\r\n" : numbered(1, 400), c.how, 4096);
+        (void)cmd_files(m.d);
+        EXPECT_EQ(m.row(25), c.line) << c.name;
+    }
+}
+
+TEST(FilesStatus, NewInputShowsNewFileAndTheOutputWithItsDrive)
+{
+    FilesMachine m;
+    m.name(SlotId::Input, "").status |= slot_status::new_file;
+    m.name(SlotId::Output, "B:NEW.TXT");
+    m.name(SlotId::Extract, "C:PART.EXT");
+    (void)cmd_files(m.d);
+    EXPECT_EQ(m.row(25), status_line("New File", "", "B:NEW.TXT", "C:PART.EXT"));
+}
+
+} // namespace
+} // namespace veltrane
