@@ -21,7 +21,7 @@ void copy_into(RecallEntry& entry, const LineRecord& line)
 
 } // namespace
 
-FieldStart prepare_command_line(CommandRecall& recall, LineRecord& line)
+RecallStart prepare_command_line(CommandRecall& recall, LineRecord& line)
 {
     line.flags = line_flag::is_new;
     line.entry_options = command_entry_options;
@@ -31,17 +31,17 @@ FieldStart prepare_command_line(CommandRecall& recall, LineRecord& line)
     line.length = 0;
     line.text.fill(0);
     if (recall.position == 0)
-        return FieldStart::Empty;
+        return RecallStart::Empty;
     assert(recall.position <= recall.entries.size());
     const RecallEntry& entry = recall.entries[recall.position - 1];
     if (entry.length == 0) {
         recall.position = 0;
-        return FieldStart::EmptyEntry;
+        return RecallStart::EmptyEntry;
     }
     line.length = std::uint8_t(entry.length);
     std::ranges::copy(entry.text, line.text.begin());
     line.flags = 0;
-    return FieldStart::Recalled;
+    return RecallStart::Recalled;
 }
 
 void save_command(CommandRecall& recall, const LineRecord& line)

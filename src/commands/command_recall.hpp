@@ -9,14 +9,14 @@
 
 namespace veltrane {
 
-enum class FieldStart : std::uint8_t {
+enum class RecallStart : std::uint8_t {
     Empty,       // the field is empty and new
     Recalled,    // the field holds the command of the recall position; row 24 needs drawing
     EmptyEntry,  // the recall position named an empty entry: the field is empty, sound ClickLow
 };
 
 // Sets the command field up for a new command, or loaded from the recall position.
-FieldStart prepare_command_line(CommandRecall& recall, LineRecord& line);
+RecallStart prepare_command_line(CommandRecall& recall, LineRecord& line);
 
 // On Enter: a changed new command becomes entry 1 (the oldest entry drops out); a changed
 // recalled command replaces its own entry in place. A field with nothing but blanks (length

@@ -21,7 +21,7 @@ std::uint8_t key_not_ready(DataArea& data)
 constexpr KeyActionTable key_action_table{{
     {0x00, key_swap, " SWAP "},
     {0x00, key_line, " LINE "},
-    {0x00, key_not_ready, "RECALL"},  // key_recall
+    {0x00, key_recall, "RECALL"},
     {0x00, key_insert, "INSERT"},
     {0x00, key_delete, "DELETE"},
     {0x00, key_not_ready, "SRCH U"},  // key_search_up

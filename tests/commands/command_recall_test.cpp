@@ -51,7 +51,7 @@ TEST_F(CommandRecallTest, PreparedFieldIsEmptyAndNew)
 {
     line.text.fill('z');
     line.length = 9;
-    EXPECT_EQ(prepare_command_line(recall, line), FieldStart::Empty);
+    EXPECT_EQ(prepare_command_line(recall, line), RecallStart::Empty);
     EXPECT_EQ(line.flags, line_flag::is_new);
     EXPECT_EQ(line.entry_options, 0x0D);
     EXPECT_EQ(line.maximum_length, 70);
@@ -93,13 +93,13 @@ TEST_F(CommandRecallTest, RecallStepsThroughEntriesThenEmptiesTheField)
         enter_command(recall, line, c);
     for (std::string_view expected : {"d", "c", "b", "a"}) {
         ASSERT_EQ(step_recall(recall), RecallStep::Reload);
-        ASSERT_EQ(prepare_command_line(recall, line), FieldStart::Recalled);
+        ASSERT_EQ(prepare_command_line(recall, line), RecallStart::Recalled);
         EXPECT_EQ(field_text(line), expected);
         EXPECT_EQ(line.flags, 0);  // loaded, not new: edit_field keeps the text
     }
     // Past the fourth: the field empties and the next RECALL starts again at the newest.
     EXPECT_EQ(step_recall(recall), RecallStep::Reload);
-    EXPECT_EQ(prepare_command_line(recall, line), FieldStart::Empty);
+    EXPECT_EQ(prepare_command_line(recall, line), RecallStart::Empty);
     EXPECT_EQ(step_recall(recall), RecallStep::Reload);
     EXPECT_EQ(recall.position, 1);
 }
@@ -117,7 +117,7 @@ TEST_F(CommandRecallTest, LandingOnAnEmptyEntryKeepsTheField)
 
     // A position naming an empty entry prepares an empty field and asks for ClickLow.
     recall.position = 4;
-    EXPECT_EQ(prepare_command_line(recall, line), FieldStart::EmptyEntry);
+    EXPECT_EQ(prepare_command_line(recall, line), RecallStart::EmptyEntry);
     EXPECT_EQ(recall.position, 0);
     EXPECT_EQ(line.length, 0);
 }
@@ -128,7 +128,7 @@ TEST_F(CommandRecallTest, EditedRecalledCommandReplacesItsEntryInPlace)
         enter_command(recall, line, c);
     (void)step_recall(recall);
     (void)step_recall(recall);
-    ASSERT_EQ(prepare_command_line(recall, line), FieldStart::Recalled);
+    ASSERT_EQ(prepare_command_line(recall, line), RecallStart::Recalled);
     ASSERT_EQ(field_text(line), "up 5");
     type_command(line, "up 7");
     save_command(recall, line);
@@ -145,12 +145,12 @@ TEST_F(CommandRecallTest, UnchangedOrBlankedRecalledCommandLeavesTheRing)
         enter_command(recall, line, c);
     const CommandRecall before = recall;
     (void)step_recall(recall);
-    ASSERT_EQ(prepare_command_line(recall, line), FieldStart::Recalled);
+    ASSERT_EQ(prepare_command_line(recall, line), RecallStart::Recalled);
     save_command(recall, line);  // run again as it was
     EXPECT_EQ(recall.position, 0);
 
     (void)step_recall(recall);
-    ASSERT_EQ(prepare_command_line(recall, line), FieldStart::Recalled);
+    ASSERT_EQ(prepare_command_line(recall, line), RecallStart::Recalled);
     type_command(line, "");      // blanked out, then Enter
     save_command(recall, line);
     for (std::size_t k = 1; k <= 4; ++k)
