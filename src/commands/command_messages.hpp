@@ -18,9 +18,10 @@ enum class CommandMessage : std::uint8_t {
     InvalidDrive,       // parse_file_spec: a drive other than A: to D:
     NameNotUnique,      // parse_file_spec: wild cards
     InvalidFileName,    // parse_file_spec: no name, or not a plain 8.3 name
+    ScrollOutOfRange,   // UP, DOWN, LEFT, RIGHT: a count with a minus sign, or "*"
 };
 
-constexpr std::array<MessageString, 8> command_message_texts{{
+constexpr std::array<MessageString, 9> command_message_texts{{
     "Command is NOT recognized.\n",
     "TOO FEW parameters in this command.\n",
     "TOO MANY parameters in this command.\n",
@@ -29,8 +30,9 @@ constexpr std::array<MessageString, 8> command_message_texts{{
     "INVALID disk drive specified.\n",
     "File name must be UNIQUE.\n",
     "INVALID file name specified.\n",
+    "Requested scroll is OUT OF RANGE.\n",
 }};
-static_assert(command_message_texts.size() == std::size_t(CommandMessage::InvalidFileName) + 1);
+static_assert(command_message_texts.size() == std::size_t(CommandMessage::ScrollOutOfRange) + 1);
 
 constexpr MessageString message_text(CommandMessage message)
 {

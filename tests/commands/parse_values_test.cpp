@@ -194,6 +194,7 @@ TEST(CommandMessages, TextsExactToTheByte)
         {CommandMessage::TooManyParameters, "TOO MANY parameters in this command.\n"},
         {CommandMessage::InvalidCount, "INVALID count value.\n"},
         {CommandMessage::PositiveRequired, "POSITIVE value is required.\n"},
+        {CommandMessage::ScrollOutOfRange, "Requested scroll is OUT OF RANGE.\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(message_text(c.message), c.text);
