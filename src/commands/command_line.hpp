@@ -24,6 +24,9 @@ void command_line_loop(DataArea& data);
 // command_table; a test may hand in a table of its own.
 void execute_command(DataArea& data, std::span<const CommandRow> table = command_table);
 
+// The text the shared TokenList was split from: the command field's 70 bytes.
+std::span<const std::uint8_t> command_text(const DataArea& data);
+
 // Sets the command field up empty, or loaded from the recall position and drawn on row 24;
 // a recall position on an empty entry sounds ClickLow and leaves the field empty.
 void prepare_command_field(DataArea& data);

@@ -1,11 +1,12 @@
 // The mode loop: the loop of each EditMode until the file ends. The prefix
-// area and the command line get plain stand-ins until their own loops
-// exist: they read keys, run the function keys and the keys of their
-// ModeKeyTable, so that SWAP and LINE lead back to text editing.
+// area gets a plain stand-in until its own loop exists: it reads keys, runs
+// the function keys and the keys of its ModeKeyTable, so that SWAP and LINE
+// lead back to text editing.
 #include "session/mode_loops.hpp"
 
 #include <array>
 
+#include "commands/command_line.hpp"
 #include "data_area.hpp"
 #include "screen/display.hpp"
 #include "screen/keyboard_input.hpp"
@@ -38,19 +39,11 @@ void prefix_stand_in_loop(DataArea& data)
     stand_in_loop(data, prefix_key_table);
 }
 
-// Row 24 shows the command row while the command line is active.
-void command_stand_in_loop(DataArea& data)
-{
-    draw_command_template(data);
-    stand_in_loop(data, command_key_table);
-    redraw_rows(data, window_rows, 1);
-}
-
 using ModeLoop = void (*)(DataArea&);
 
 // Indexed by EditMode; 0 and 1 end the loop.
 constexpr std::array<ModeLoop, 6> mode_loop_table{
-    nullptr, nullptr, text_mode_loop, input_mode_loop, prefix_stand_in_loop, command_stand_in_loop,
+    nullptr, nullptr, text_mode_loop, input_mode_loop, prefix_stand_in_loop, command_line_loop,
 };
 
 } // namespace
