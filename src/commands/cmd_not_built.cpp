@@ -5,13 +5,6 @@
 
 namespace veltrane {
 
-CommandResult cmd_top(DataArea&) { return CommandResult::NotBuilt; }
-CommandResult cmd_bottom(DataArea&) { return CommandResult::NotBuilt; }
-CommandResult cmd_up(DataArea&) { return CommandResult::NotBuilt; }
-CommandResult cmd_down(DataArea&) { return CommandResult::NotBuilt; }
-CommandResult cmd_left(DataArea&) { return CommandResult::NotBuilt; }
-CommandResult cmd_right(DataArea&) { return CommandResult::NotBuilt; }
-
 CommandResult cmd_searchd(DataArea&) { return CommandResult::NotBuilt; }
 CommandResult cmd_searchu(DataArea&) { return CommandResult::NotBuilt; }
 CommandResult cmd_searchf(DataArea&) { return CommandResult::NotBuilt; }

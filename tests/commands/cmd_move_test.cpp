@@ -1,0 +1,168 @@
+// The movement commands as the command line runs them: typed words through execute_command
+// and the real command table, on a window over a text of 100 lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "buffer/line_store.hpp"
+#include "commands/command_line.hpp"
+#include "screen/key_actions.hpp"
+#include "screen/key_tables.hpp"
+#include "screen/message_line.hpp"
+#include "screen/window.hpp"
+#include "support/fake_platform.hpp"
+
+namespace veltrane {
+namespace {
+
+using test::Machine;
+using Tones = std::vector<std::string>;
+
+class MoveCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        set_up_buffer(d.buffer, d.options, 4096);
+        TextBuffer& text = d.buffer.text;
+        for (int n = 1; n <= 100; ++n) {
+            for (char c : "line " + std::to_string(n))
+                text.bytes[text.end++] = std::uint8_t(c);
+            text.bytes[text.end++] = 0x0A;
+        }
+        check_free_space(d.buffer);
+        reset_pools(d.buffer);
+        fill_rows(d.buffer, d.options, 1, text.start, window_rows);
+        assign_key_list(d.screen, normal_key_list, d.screen.keys.actions);
+        write_status_fields(d.screen, d.options, d.buffer);
+        d.session.edit_mode = EditMode::CommandLine;
+        d.session.cursor = d.session.entry = {1, 1};
+        redraw_rows(d, 1, window_rows);
+    }
+
+    // Types the command and presses Enter; the tones and row 25 afterwards are its own.
+    void enter(std::string_view typed)
+    {
+        m.sound.tones.clear();
+        clear_message(d);
+        prepare_command_field(d);
+        LineRecord& line = d.commands.command_line;
+        std::ranges::copy(typed, line.text.begin());
+        line.text[typed.size()] = 0x0A;
+        line.length = std::uint8_t(typed.size() + 1);
+        line.flags = line_flag::changed;
+        execute_command(d);
+    }
+
+    // The text of the line in a row, or the marker it shows.
+    std::string row(int r)
+    {
+        const LineRecord* line = row_line(d.buffer, r);
+        if (line == nullptr)
+            return "(none)";
+        if (line == &d.buffer.start_marker)
+            return "START";
+        if (line == &d.buffer.end_marker)
+            return "END";
+        return {line->text.begin(), line->text.begin() + line->length - 1};
+    }
+
+    std::string message() { return m.row_text(25).substr(0, 41); }
+
+    Machine m;
+    DataArea& d = *m.data;
+};
+
+TEST_F(MoveCommand, DownAndUpMoveTheWindowByTheirCount)
+{
+    enter("down 3");
+    EXPECT_EQ(row(1), "line 3");  // the START OF TEXT row counts as a row
+    enter("d");
+    EXPECT_EQ(row(1), "line 15");  // VT SCROLL INC, 12 by default
+    enter("DOWN +30 and more");
+    EXPECT_EQ(row(1), "line 45");
+    enter("u 43");
+    EXPECT_EQ(row(1), "line 2");
+    enter("up 5");  // past the top: the top of the text
+    EXPECT_EQ(row(1), "START");
+    EXPECT_EQ(m.sound.tones, Tones{});
+}
+
+TEST_F(MoveCommand, TopAndBottom)
+{
+    enter("b");
+    EXPECT_EQ(row(24), "END");
+    EXPECT_EQ(row(1), "line 78");
+    EXPECT_EQ(d.session.cursor.row, 24);
+    enter("t extra words");
+    EXPECT_EQ(row(1), "START");
+    EXPECT_EQ(d.session.cursor.row, 1);
+    enter("TOP");  // already there
+    EXPECT_EQ(m.sound.tones, Tones{"ClickLow"});
+}
+
+TEST_F(MoveCommand, CountOfZeroIsRefusedWithAClick)
+{
+    enter("down 3");
+    for (std::string_view typed : {"down 0", "up 00000"}) {
+        enter(typed);
+        EXPECT_EQ(m.sound.tones, Tones{"ClickLow"}) << typed;
+        EXPECT_EQ(row(1), "line 3") << typed;
+    }
+}
+
+TEST_F(MoveCommand, LargestCountsReachTheEnds)
+{
+    enter("down 65535");
+    EXPECT_EQ(row(24), "END");
+    enter("up 65535");
+    EXPECT_EQ(row(1), "START");
+    enter("right 20");
+    enter("right 65535");
+    EXPECT_EQ(d.screen.window.horizontal_offset, 68);
+    EXPECT_EQ(m.row_text(24, 61, 71), " WI→ 69:140");
+    enter("left 65535");
+    EXPECT_EQ(d.screen.window.horizontal_offset, 0);
+    EXPECT_EQ(m.row_text(24, 61, 71), " WI→  1: 72");
+}
+
+TEST_F(MoveCommand, BadCountsMoveNothing)
+{
+    struct Case { std::string_view typed, message; };
+    constexpr Case cases[] = {
+        {"down 65536", "ERROR: INVALID count value."},
+        {"down 3x", "ERROR: INVALID count value."},
+        {"up -", "ERROR: INVALID count value."},
+        {"down -3", "ERROR: Requested scroll is OUT OF RANGE."},
+        {"down *", "ERROR: Requested scroll is OUT OF RANGE."},
+        {"right *", "ERROR: Requested scroll is OUT OF RANGE."},
+        {"left -1", "ERROR: Requested scroll is OUT OF RANGE."},
+    };
+    enter("right 20");
+    enter("down 3");
+    for (const Case& c : cases) {
+        enter(c.typed);
+        EXPECT_EQ(message().substr(0, c.message.size()), c.message) << c.typed;
+        EXPECT_EQ(m.sound.tones, Tones{"ErrorTone"}) << c.typed;
+        EXPECT_EQ(row(1), "line 3") << c.typed;
+        EXPECT_EQ(d.screen.window.horizontal_offset, 20) << c.typed;
+    }
+}
+
+TEST_F(MoveCommand, RightAndLeftShiftTheWindow)
+{
+    enter("right");
+    EXPECT_EQ(d.screen.window.horizontal_offset, 20);  // HZ SCROLL INC, 20 by default
+    enter("r 30");
+    EXPECT_EQ(d.screen.window.horizontal_offset, 50);
+    enter("left 45");
+    EXPECT_EQ(d.screen.window.horizontal_offset, 5);
+    enter("l");
+    EXPECT_EQ(d.screen.window.horizontal_offset, 0);
+    enter("left");  // not shifted: refused
+    EXPECT_EQ(m.sound.tones, Tones{"ClickLow"});
+}
+
+} // namespace
+} // namespace veltrane
