@@ -1,5 +1,6 @@
 // The program: reads the command line, starts the host it asks for and
 // hands the machine to the editor.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -7,6 +8,10 @@
 #include "platform/host_options.hpp"
 #include "platform/terminal/terminal_host.hpp"
 #include "session/entry.hpp"
+
+namespace {
+constexpr std::uint16_t terminal_logo_pause_ms = 2000;  // a key ends it sooner
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -36,6 +41,7 @@ int main(int argc, char** argv)
             return status;
         }
         static Platform platform = host.platform();
+        platform.process.show_logo = !options.no_logo;  // the headless host never pauses
         program_entry(platform);
     }
     Platform* platform = nullptr;
@@ -43,5 +49,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "veltrane: %s\n", error.c_str());
         return status;
     }
+    platform->process.show_logo = !options.no_logo;
+    platform->process.logo_pause_ms = options.no_logo ? 0 : terminal_logo_pause_ms;
     program_entry(*platform);
 }

@@ -32,6 +32,10 @@ public:
     // Blocks (never spins) until a key waits or the shift-state byte differs
     // from known_shift. The editor's polling loop calls it between polls.
     virtual void wait_for_input(std::uint8_t known_shift) = 0;
+    // Blocks (never spins) until a key waits or the milliseconds have
+    // passed; true when a key waits. The start-up's logo pause uses it. The
+    // default waits for input on the standard input, where a terminal types.
+    virtual bool wait_for_key_or_time(std::uint16_t milliseconds);
 
     // The byte at 0040:0017, read and written directly by the editor.
     std::uint8_t shift_state = 0;

@@ -36,6 +36,11 @@ public:
     // The host name of the command-line file exactly as the user typed it.
     std::array<char, 256> command_line_name{};
 
+    // The logo of the first start: whether it is shown, and how long it
+    // stays unless a key is pressed. The hosts set them (--no-logo: none).
+    bool show_logo = true;
+    std::uint16_t logo_pause_ms = 0;
+
     // INT 24h vector: read and replace.
     CriticalErrorVector critical_error_vector{};
     // The BIOS equipment word at 0040:0010 (bits 4-5: the video adapter).

@@ -1,0 +1,12 @@
+#pragma once
+// The start-up sequence: display check, buffer set-up, the logo on the
+// first start, and the options screens until EDIT or RETURN.
+namespace veltrane {
+
+struct DataArea;
+
+// Leaves EditMode at 2 (a file is ready to edit) or 0 (leave the program).
+// The start-up reason 2 (a recycle) skips the logo and the defaults copy.
+void start_up(DataArea& data);
+
+} // namespace veltrane
