@@ -58,6 +58,16 @@ public:
     // 0Eh: select the default drive (0 = A:), returns the number of drives; 19h current.
     virtual std::uint8_t select_disk(std::uint8_t drive) = 0;
     virtual std::uint8_t current_disk() = 0;
+
+    // 16h for a file that must be new: created exclusively, without
+    // following a link, readable and writable by its owner only. A stale
+    // regular file of the owner under that name is removed first; any other
+    // entry of that name makes the call fail with 0xFF. A host without
+    // these means creates as 16h does.
+    virtual std::uint8_t create_private(FileControlBlock& fcb) { return create(fcb); }
+    // Whether two blocks that both exist name one host file (one file seen
+    // through two drives, or through a link). A host that cannot tell says no.
+    virtual bool same_host_file(const FileControlBlock&, const FileControlBlock&) { return false; }
 };
 
 } // namespace veltrane

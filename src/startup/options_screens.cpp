@@ -15,6 +15,7 @@
 #include "startup/options_texts.hpp"
 #include "startup/primary_fields.hpp"
 #include "startup/startup_actions.hpp"
+#include "startup/startup_files.hpp"
 
 namespace veltrane {
 
@@ -25,15 +26,16 @@ constexpr std::uint8_t primary_entry = entry_option::no_offset | entry_option::f
 
 using enum FieldId;
 
-// In FieldId order. The file fields take their validators with the file layer.
+// In FieldId order.
 constexpr std::array<FieldRecord, field_count> field_records{{
-    {InputFile, 27, 7, 14, primary_entry, nullptr, OutputFile, None, OutputFile, None, None},
-    {OutputFile, 27, 9, 14, primary_entry, nullptr, ProfileFile, InputFile, ProfileFile, None,
+    {InputFile, 27, 7, 14, primary_entry, check_input_field, OutputFile, None, OutputFile, None,
      None},
-    {ProfileFile, 27, 11, 14, primary_entry, nullptr, ListFiles, OutputFile, ListFiles, None,
+    {OutputFile, 27, 9, 14, primary_entry, check_output_field, ProfileFile, InputFile,
+     ProfileFile, None, None},
+    {ProfileFile, 27, 11, 14, primary_entry, read_profile, ListFiles, OutputFile, ListFiles, None,
      None},
-    {ListFiles, 27, 14, 14, primary_entry, nullptr, DisplayMode, ProfileFile, DisplayMode, None,
-     None},
+    {ListFiles, 27, 14, 14, primary_entry, check_list_field, DisplayMode, ProfileFile,
+     DisplayMode, None, None},
     {DisplayMode, 27, 16, 1, primary_entry, check_display_field, DefaultDisk, ListFiles,
      DefaultDisk, None, None},
     {DefaultDisk, 27, 18, 1, primary_entry, check_disk_field, InputFile, DisplayMode, InputFile,
@@ -226,6 +228,8 @@ void run_options_screen(DataArea& data, ScreenNumber screen)
     const ScreenRow& row = screen_row(screen);
     enable_screen_keys(data, row, true);
     draw_options_screen(data, screen);
+    if (screen == ScreenNumber::Primary)
+        check_conflicts(data);
     redraw_message_line(data);
     edit_fields(data, row.first);
     enable_screen_keys(data, row, false);

@@ -1,6 +1,6 @@
 // The Primary Options screen: its items in drawing order, the contents of
 // its fields at each start-up, and the validators of DISPLAY MODE and
-// DEFAULT DISK. The file fields' validators live with the file layer's use.
+// DEFAULT DISK. The file fields' validators are in primary_files.cpp.
 #include "startup/primary_fields.hpp"
 
 #include <array>
@@ -10,6 +10,7 @@
 #include "screen/display.hpp"
 #include "screen/message_line.hpp"
 #include "startup/options_texts.hpp"
+#include "startup/startup_files.hpp"
 
 namespace veltrane {
 
@@ -67,9 +68,7 @@ std::span<const ScreenItem> primary_screen_items()
 
 void init_primary_fields(DataArea& data)
 {
-    set_field_text(data, FieldId::InputFile, {}, true);  // leaving it, even empty, validates it
-    set_field_text(data, FieldId::OutputFile, {}, false);
-    set_field_text(data, FieldId::ProfileFile, {}, false);
+    init_file_fields(data);
     std::array<std::uint8_t, 5> digits{};
     format_number5(data.buffer.text.capacity, digits);
     std::copy(digits.begin(), digits.end(), data.startup.buffer_size.begin());

@@ -17,6 +17,7 @@
 #include "startup/options_texts.hpp"
 #include "startup/primary_fields.hpp"
 #include "startup/startup_actions.hpp"
+#include "startup/startup_files.hpp"
 
 namespace veltrane {
 
@@ -66,6 +67,7 @@ void first_start(DataArea& data)
     init_primary_fields(data);
     take_default_options(data);
     remove_all_macros(data.options);
+    take_command_line_file(data);
 }
 
 void recycle_start(DataArea& data)
@@ -73,7 +75,14 @@ void recycle_start(DataArea& data)
     set_up_text_buffer(data);
     lock_states_off(data);
     insert_state_off(data);
+    const bool read_only = (data.options.file_switches & file_switch::read_only) != 0;
+    if (!read_only)
+        keep_last_output(data);
     init_primary_fields(data);
+    if (!read_only)
+        take_kept_output(data);
+    slot_of(data.files, SlotId::Output).status = 0;
+    slot_of(data.files, SlotId::Profile).status = 0;
 }
 
 void run_screens(DataArea& data)

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "data_area.hpp"
-#include "screen/key_actions.hpp"
 #include "screen/key_tables.hpp"
 #include "session/session_state.hpp"
+#include "startup/startup_files.hpp"
 
 namespace veltrane {
 
@@ -36,7 +36,7 @@ constexpr StartupActionTable startup_action_table{{
     {0x00, key_option, "OPTION"},
     {0x00, key_tabs, " TABS "},
     {0x00, key_resetp, "RESETP"},
-    {0x00, key_not_ready, " EDIT "},  // begin_editing comes with the file layer
+    {0x00, begin_editing, " EDIT "},
     {0x00, key_return, "RETURN"},
 }};
 static_assert(std::ranges::none_of(startup_action_table, [](const KeyAction& a) {
@@ -77,6 +77,7 @@ void reset_to_default_options(DataArea& data)
 std::uint8_t key_resetp(DataArea& data)
 {
     reset_to_default_options(data);
+    check_conflicts(data);
     return leave_loop;
 }
 

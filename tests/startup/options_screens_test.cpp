@@ -22,6 +22,7 @@ struct StartUp : ::testing::Test {
     std::vector<std::array<std::string, 25>> screens;  // as UTF-8 text
     std::vector<std::array<std::string, 25>> bytes;    // the CP437 bytes
     std::vector<std::pair<int, int>> cursors;
+    std::vector<int> errors;  // error tones so far
 
     void run(std::string_view keys)
     {
@@ -38,6 +39,7 @@ struct StartUp : ::testing::Test {
             }
             bytes.push_back(rows);
             cursors.push_back(m.cursor());
+            errors.push_back(count("ErrorTone"));
         };
         start_up(*m.data);
     }
@@ -127,7 +129,7 @@ TEST_F(StartUp, DisplayModeOutsideOneToThreeIsRefused)
     EXPECT_EQ(bytes[6][15][26], '2');
     EXPECT_EQ(cursors[6], (std::pair<int, int>{18, 27}));
     EXPECT_EQ(m.data->screen.display.code, DisplayCode::BlackWhite);
-    EXPECT_EQ(count("ErrorTone"), 1);
+    EXPECT_EQ(errors[6] - errors[4], 1);
 }
 
 TEST_F(StartUp, DefaultDiskBeyondTheDrivesShowsTheCurrentOne)
