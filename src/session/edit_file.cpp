@@ -5,16 +5,16 @@
 
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
+#include "editing/scrolling.hpp"
 #include "files/files_state.hpp"
+#include "files/load_lines.hpp"
 #include "screen/display.hpp"
 #include "screen/key_actions.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/keyboard_input.hpp"
 #include "screen/message_line.hpp"
 #include "screen/window.hpp"
-#include "editing/scrolling.hpp"
 #include "session/mode_loops.hpp"
-#include "session/temporary_start.hpp"
 
 namespace veltrane {
 
@@ -42,7 +42,8 @@ bool load_first_segment(DataArea& data, bool new_file)
         show_info(data, use_get);
         return true;
     }
-    const bool whole = temporary_load_input(data);
+    load_lines(data, as_many_as_fit);
+    const bool whole = (slot_of(data.files, SlotId::Input).status & slot_status::at_eof) != 0;
     show_info(data, whole ? complete_file_read : first_segment_read);
     return true;
 }

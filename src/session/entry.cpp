@@ -8,13 +8,14 @@
 #include "files/file_slots.hpp"
 #include "screen/display.hpp"
 #include "session/edit_file.hpp"
-#include "session/temporary_start.hpp"
+#include "startup/options_texts.hpp"
+#include "startup/start_up.hpp"
+#include "startup/startup_files.hpp"
 
 namespace veltrane {
 
 namespace {
 
-constexpr MessageString recycle_failed = "Recycle FAILED-- Returning to DOS.\n";
 
 // Verify 0 leaves the DOS switch alone; 1 turns it off, 2 on.
 void apply_write_verify(DataArea& data)
@@ -22,11 +23,6 @@ void apply_write_verify(DataArea& data)
     if (data.options.write_verify == 1 || data.options.write_verify == 2)
         data.platform.process.verify_switch = std::uint8_t(data.options.write_verify - 1);
 }
-
-// The hooks of the checkpoint file; they do nothing until it exists.
-void write_checkpoint(DataArea&) {}
-bool restore_checkpoint(DataArea&) { return false; }
-void delete_checkpoint(DataArea&) {}
 
 [[noreturn]] void leave_program(DataArea& data, bool recycle_failure)
 {
@@ -43,7 +39,7 @@ void delete_checkpoint(DataArea&) {}
     }
     // The failure is written after the clearing so that it can be read.
     if (recycle_failure)
-        put_string(data, recycle_failed);
+        put_string(data, startup_message(StartupMessage::RecycleFailed));
     data.platform.video.present();
     process.terminate(0);
 }
@@ -61,12 +57,12 @@ void run_edit_cycle(DataArea& data)
     ProcessServices& process = data.platform.process;
     data.session.saved_critical_error_vector = process.critical_error_vector;
     process.critical_error_vector = disk_error_vector(data);
-    init_file_slots(data.files);
     data.session.saved_equipment_word = process.equipment_word;
+    init_file_slots(data.files);
     for (;;) {
         data.session.edit_mode = EditMode::FileEnded;
         data.screen.message.flags = 0;
-        temporary_start_up(data);
+        start_up(data);
         if (data.session.edit_mode == EditMode::Leave)
             leave_program(data, false);
         apply_write_verify(data);
