@@ -60,6 +60,12 @@ public:
                             std::uint8_t control, std::size_t& consumed) override;
     std::uint8_t select_disk(std::uint8_t drive) override;
     std::uint8_t current_disk() override;
+    // The new file is made with O_CREAT | O_EXCL | O_NOFOLLOW and mode 0600;
+    // a regular file of ours of that name is unlinked first, anything else
+    // of that name (a link, a directory, another user's file) refuses.
+    std::uint8_t create_private(FileControlBlock& fcb) override;
+    // Device and inode of the two entries (links followed) are the same.
+    bool same_host_file(const FileControlBlock& a, const FileControlBlock& b) override;
 
     // The printer faults of --fault prn:..., for the printer device.
     const PrinterFaults& printer_faults() const { return faults.printer(); }
@@ -97,6 +103,10 @@ private:
     std::uint8_t try_create(FileControlBlock& fcb, std::uint8_t drive, const ShortName& name,
                             HostError& error);
     std::uint8_t try_remove(std::uint8_t drive, const ShortName& name, HostError& error);
+    std::uint8_t try_create_private(FileControlBlock& fcb, std::uint8_t drive,
+                                    const ShortName& name, HostError& error);
+    // The device and inode of the file a block names; false when there is none.
+    bool identity_of(const FileControlBlock& fcb, std::uint64_t& device, std::uint64_t& inode);
     std::uint8_t try_rename(std::uint8_t drive, const ShortName& from, const ShortName& to,
                             HostError& error);
     std::uint8_t try_search(std::uint8_t drive, const ShortName& pattern, HostError& error);

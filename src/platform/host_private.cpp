@@ -1,0 +1,113 @@
+// Two host services beyond the DOS set: creating a file that must be new and
+// private (the checkpoint), and telling whether two names reach one file.
+// Names reach the host only as entries of a mapped directory's listing or as
+// the lower-case form of a checked short name, as everywhere in the host.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/host_fcb.hpp"
+#include "platform/host_files.hpp"
+
+namespace veltrane {
+
+namespace {
+
+const ListedName* listed_entry(const std::vector<ListedName>& listed, const ShortName& form)
+{
+    const auto found = std::find_if(listed.begin(), listed.end(),
+                                    [&](const ListedName& entry) { return entry.form == form; });
+    return found == listed.end() ? nullptr : &*found;
+}
+
+} // namespace
+
+std::uint8_t HostFileSystem::create_private(FileControlBlock& fcb)
+{
+    std::uint8_t drive = 0;
+    ShortName name{};
+    if (!single_target(fcb, drive, name))
+        return 0xFF;
+    faults.note_open(drive);
+    for (;;) {
+        HostError error;
+        const std::uint8_t result = try_create_private(fcb, drive, name, error);
+        if (!error.raised)
+            return result;
+        if (!retry(error, drive))
+            return 0xFF;
+    }
+}
+
+std::uint8_t HostFileSystem::try_create_private(FileControlBlock& fcb, std::uint8_t drive,
+                                                const ShortName& name, HostError& error)
+{
+    if (!ready(drive, true, error))
+        return 0xFF;
+    if (faults.fails(drive, DriveFaultKind::Protect)) {
+        error.raise(0x00, true);
+        return 0xFF;
+    }
+    const ScopedFd root(open_root(drive, true, error));
+    std::vector<ListedName> listed;
+    if (root.fd < 0 || !list_drive(root.fd, drive, listed, error))
+        return 0xFF;
+    std::string host = new_host_name(drive, name);
+    if (const ListedName* entry = listed_entry(listed, name)) {
+        struct stat old {};
+        if (::fstatat(root.fd, entry->host.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(old.st_mode) || old.st_uid != ::geteuid() ||
+            ::unlinkat(root.fd, entry->host.c_str(), 0) != 0)
+            return 0xFF;  // not a stale file of ours: left alone
+        faults.resize(drive, std::uint64_t(old.st_size), 0);
+        host = entry->host;
+    } else if (faults.fails(drive, DriveFaultKind::DirFull)) {
+        return 0xFF;
+    }
+    const int fd = ::openat(root.fd, host.c_str(),
+                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return 0xFF;
+    }
+    fcb.drive = std::uint8_t(drive + 1);
+    fcb.current_block = {0, 0};
+    fcb.record_size = {128, 0};
+    set_file_size(fcb, 0);
+    store_handle(fcb, fd, drive, true);
+    return 0;
+}
+
+bool HostFileSystem::identity_of(const FileControlBlock& fcb, std::uint64_t& device,
+                                 std::uint64_t& inode)
+{
+    std::uint8_t drive = 0;
+    ShortName name{};
+    HostError error;
+    if (!single_target(fcb, drive, name) || drives[drive].root.empty())
+        return false;
+    const ScopedFd root(open_root(drive, false, error));
+    std::vector<ListedName> listed;
+    if (root.fd < 0 || !list_drive(root.fd, drive, listed, error))
+        return false;
+    const ListedName* entry = listed_entry(listed, name);
+    struct stat info {};
+    if (entry == nullptr || ::fstatat(root.fd, entry->host.c_str(), &info, 0) != 0)
+        return false;
+    device = std::uint64_t(info.st_dev);
+    inode = std::uint64_t(info.st_ino);
+    return true;
+}
+
+bool HostFileSystem::same_host_file(const FileControlBlock& a, const FileControlBlock& b)
+{
+    std::uint64_t device_a = 0, inode_a = 0, device_b = 0, inode_b = 0;
+    return identity_of(a, device_a, inode_a) && identity_of(b, device_b, inode_b) &&
+           device_a == device_b && inode_a == inode_b;
+}
+
+} // namespace veltrane
