@@ -195,6 +195,12 @@ void draw_field(DataArea& data, FieldId id)
     line.maximum_length = std::uint8_t(field.width + 1);
     line.screen_column_offset = field.column;
     line.selector = 1;
+    // The record draws its text and one blank; what an earlier, longer text
+    // left in the field's place goes first.
+    BuiltText<line_text_size + 2> blanks;
+    blanks.repeat(' ', field.width + 1).put("\n");
+    set_cursor(data, field.row, field.column);
+    put_string(data, blanks.view());
     draw_record(data, field.row, line);
 }
 
