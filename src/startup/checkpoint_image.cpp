@@ -4,7 +4,8 @@
 //   321   3  defaults taken, drive count, file list available
 //   324 852  six fields: flags, length, 140 text bytes each
 //   1176  6  the buffer-size digits
-//   1182 38  the PROFILE slot's control block and status
+//   1182 38  the PROFILE slot's drive, name and extension (12; the rest of
+//            the 37-byte block zero: dates and handles are the host's) and status
 //   ...      zero
 //   11170 4  FNV-1a checksum of every byte before it
 #include "startup/checkpoint_image.hpp"
@@ -28,6 +29,7 @@ constexpr std::size_t buffer_size_at = fields_at + field_count * field_bytes;
 constexpr std::size_t profile_at = buffer_size_at + buffer_size_digits;
 constexpr std::size_t end_of_content = profile_at + sizeof(FileControlBlock) + 1;
 constexpr std::size_t checksum_at = checkpoint_file_size - 4;
+constexpr std::size_t profile_name_bytes = 12;  // drive, name, extension
 static_assert(buffer_size_at == 1176 && profile_at == 1182 && end_of_content < checksum_at);
 
 std::uint32_t checksum(const CheckpointImage& image)
@@ -76,7 +78,7 @@ void build_checkpoint_image(const StartupState& startup, const FileControlBlock&
         std::copy(line.text.begin(), line.text.end(), image.begin() + std::ptrdiff_t(at + 2));
     }
     std::copy(startup.buffer_size.begin(), startup.buffer_size.end(), image.begin() + buffer_size_at);
-    std::memcpy(image.data() + profile_at, &profile_fcb, sizeof profile_fcb);
+    std::memcpy(image.data() + profile_at, &profile_fcb, profile_name_bytes);
     image[profile_at + sizeof profile_fcb] = profile_status;
     const std::uint32_t sum = checksum(image);
     for (std::size_t i = 0; i < 4; ++i)
@@ -102,7 +104,7 @@ bool load_checkpoint_image(const CheckpointImage& image, StartupState& startup,
         std::copy_n(image.begin() + std::ptrdiff_t(at + 2), line.text.size(), line.text.begin());
     }
     std::copy_n(image.begin() + buffer_size_at, buffer_size_digits, startup.buffer_size.begin());
-    std::memcpy(&profile.fcb, image.data() + profile_at, sizeof profile.fcb);
+    std::memcpy(&profile.fcb, image.data() + profile_at, profile_name_bytes);
     profile.status = image[profile_at + sizeof profile.fcb];
     return true;
 }

@@ -49,7 +49,7 @@ TEST_F(Image, WhatIsWrittenComesBack)
     EXPECT_EQ(input.flags, line_flag::changed);
     EXPECT_EQ(std::memcmp(input.text.data(), "B:NOTES.TXT\n", 12), 0);
     EXPECT_EQ(back.buffer_size, startup.buffer_size);
-    EXPECT_EQ(std::memcmp(&fcb_back, &fcb, sizeof fcb), 0);
+    EXPECT_EQ(std::memcmp(&fcb_back, &fcb, 12), 0);
     EXPECT_EQ(status_back, 0x01);
 }
 
