@@ -16,6 +16,8 @@ namespace veltrane {
 
 namespace {
 
+constexpr char recycle_failed_text[] = "Recycle FAILED-- Returning to DOS.$";
+
 
 // Verify 0 leaves the DOS switch alone; 1 turns it off, 2 on.
 void apply_write_verify(DataArea& data)
@@ -41,6 +43,10 @@ void apply_write_verify(DataArea& data)
     if (recycle_failure)
         put_string(data, startup_message(StartupMessage::RecycleFailed));
     data.platform.video.present();
+    // And where DOS writes, so that it stays readable once the terminal is
+    // given back (a terminal host restores its screen as the process ends).
+    if (recycle_failure)
+        process.print_dollar_string(recycle_failed_text);
     process.terminate(0);
 }
 
