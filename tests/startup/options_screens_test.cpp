@@ -121,23 +121,24 @@ TEST_F(StartUp, DisplayModeOutsideOneToThreeIsRefused)
 {
     // Down to DISPLAY MODE, type 4 (ends the one-character field), then 2.
     // The refused digit gives way to the mode in force; the cursor stays.
-    run("<Down><Down><Down><Down>42<F10>");
-    ASSERT_EQ(screens.size(), 7u);
-    EXPECT_EQ(screens[5][24].substr(0, 38), "ERROR: Requested display mode INVALID.");
-    EXPECT_EQ(bytes[5][15][26], '3');
-    EXPECT_EQ(cursors[5], (std::pair<int, int>{16, 27}));
-    EXPECT_EQ(bytes[6][15][26], '2');
-    EXPECT_EQ(cursors[6], (std::pair<int, int>{18, 27}));
+    run("<Down><Down><Down><Down>4<Enter>2<Enter><F10>");
+    ASSERT_EQ(screens.size(), 9u);
+    EXPECT_EQ(screens[6][24].substr(0, 38), "ERROR: Requested display mode INVALID.");
+    EXPECT_EQ(bytes[6][15][26], '3');
+    EXPECT_EQ(cursors[6], (std::pair<int, int>{16, 27}));
+    EXPECT_EQ(bytes[8][15][26], '2');
+    EXPECT_EQ(cursors[8], (std::pair<int, int>{18, 27}));
     EXPECT_EQ(m.data->screen.display.code, DisplayCode::BlackWhite);
-    EXPECT_EQ(errors[6] - errors[4], 1);
+    EXPECT_EQ(errors[8] - errors[4], 1);
 }
 
 TEST_F(StartUp, DefaultDiskBeyondTheDrivesShowsTheCurrentOne)
 {
-    run("<Down><Down><Down><Down><Down>Q<F10>");
-    ASSERT_GE(screens.size(), 7u);
-    EXPECT_EQ(screens[6][24].substr(0, 36), "ERROR: INVALID disk drive specified.");
-    EXPECT_EQ(bytes[6][17][26], 'A');
+    run("<Down><Down><Down><Down><Down>Q<Enter><F10>");
+    ASSERT_EQ(screens.size(), 8u);
+    EXPECT_EQ(screens[7][24].substr(0, 36), "ERROR: INVALID disk drive specified.");
+    EXPECT_EQ(bytes[7][17][26], 'A');
+    EXPECT_EQ(cursors[7], (std::pair<int, int>{7, 27}));
 }
 
 TEST_F(StartUp, ResetpPutsBackTheBuiltInOptionsAndDropsMacros)
