@@ -48,24 +48,11 @@ void put_text_at(DataArea& data, int row, int column, MessageString text)
     put_string(data, text);
 }
 
-// Seven digits in the first seven of the 8 places, so a blank stays before
-// "Bytes"; an eighth digit takes the last place; a larger size shows as
-// "********". Nothing is written past the places.
 void show_file_size(DataArea& data, std::uint32_t size)
 {
     BuiltText<40> text;
     text.put(primary_text::file_size);
-    char* digits = text.bytes.data() + primary_text::file_size_digits_at;
-    if (size > 99'999'999) {
-        std::fill_n(digits, 8, '*');
-    } else {
-        for (int i = size > 9'999'999 ? 7 : 6; i >= 0; --i) {
-            digits[i] = char('0' + size % 10);
-            size /= 10;
-            if (size == 0)
-                break;
-        }
-    }
+    format_file_size(size, std::span<char, 8>(text.bytes.data() + primary_text::file_size_digits_at, 8));
     put_text_at(data, 7, 41, text.view());
 }
 
@@ -132,6 +119,21 @@ bool is_new_input(DataArea& data)
 }
 
 } // namespace
+
+void format_file_size(std::uint32_t size, std::span<char, 8> places)
+{
+    std::ranges::fill(places, ' ');
+    if (size > 99'999'999) {
+        std::ranges::fill(places, '*');
+        return;
+    }
+    for (int i = size > 9'999'999 ? 7 : 6; i >= 0; --i) {
+        places[std::size_t(i)] = char('0' + size % 10);
+        size /= 10;
+        if (size == 0)
+            break;
+    }
+}
 
 bool check_input_field(DataArea& data, FieldId field)
 {

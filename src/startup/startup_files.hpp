@@ -33,6 +33,10 @@ bool has_extension(const FileControlBlock& fcb, std::span<const char, 3> extensi
 bool file_exists(DataArea& data, FileSlot& slot);
 
 // --- the Primary Options file fields (primary_files.cpp)
+// The size beside an accepted input: seven digits in the first seven of the
+// 8 places (a blank stays before "Bytes"), an eighth digit in the last, and
+// "********" for a size of nine digits. Nothing goes past the places.
+void format_file_size(std::uint32_t size, std::span<char, 8> places);
 bool check_input_field(DataArea& data, FieldId field);
 bool check_output_field(DataArea& data, FieldId field);
 bool check_list_field(DataArea& data, FieldId field);
