@@ -20,7 +20,10 @@ glyph_row_codes()
 # check_glyphs TERM COLOURED
 check_glyphs()
 {
+    # What an earlier run left: its output in the making, profile, checkpoint.
+    rm -f "$work/glyphs.tmp" "$work/txt.prf" "$work/\$\$edit\$\$.ckp"
     new_pane "TERM=$1 $veltrane --no-logo glyphs.txt"
+    begin_editing || return 1
     if ! poll screen_has 'glyphs:'; then
         echo "the editor does not show the file's lines yet: skipped"
         exit 77
