@@ -7,11 +7,11 @@
 #include <algorithm>
 
 #include "data_area.hpp"
+#include "editing/edit_field.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/keyboard_input.hpp"
 #include "screen/message_line.hpp"
 #include "screen/window.hpp"
-#include "startup/field_entry.hpp"
 #include "startup/options_texts.hpp"
 #include "startup/primary_fields.hpp"
 #include "startup/startup_actions.hpp"
@@ -250,7 +250,8 @@ void edit_fields(DataArea& data, FieldId first)
     }
     for (FieldId id = first;;) {
         const FieldRecord& field = field_record(id);
-        const std::uint8_t k = enter_field(data, field_line(data, id), field.row);
+        const std::uint8_t k =
+            edit_field(data, field_line(data, id), field.row, 1, FieldStart::KeepText).code;
         insert_state_off(data);
         if (!validate(data, id, k))
             continue;

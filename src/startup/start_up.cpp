@@ -99,6 +99,8 @@ void run_screens(DataArea& data)
     release_key_list(data.screen, startup_key_list);
     redraw_message_line(data);
     clear_screen(data);
+    hide_cursor(data);  // until a mode loop puts it on a line
+    data.editing.undelete = {};  // what was deleted in the fields is not for the text
 }
 
 } // namespace
