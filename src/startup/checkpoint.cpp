@@ -2,10 +2,16 @@
 // run before the first file when RE-CYCLE is on, read back before the
 // screens of each recycle, deleted when the program ends. It is created
 // new and private (no link followed, owner only) and read back only whole.
+// Its contents are our own serialisation of the start-up state (below).
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
 #include "data_area.hpp"
 #include "files/file_slots.hpp"
 #include "screen/message_line.hpp"
 #include "startup/checkpoint_image.hpp"
+#include "startup/options_screens.hpp"
 #include "startup/options_texts.hpp"
 #include "startup/startup_files.hpp"
 
@@ -107,6 +113,108 @@ void delete_checkpoint(DataArea& data)
     begin_dos_call(data, checkpoint);
     (void)data.platform.files.remove(checkpoint.fcb);
     data.files.pending_disk_error = 0;
+}
+
+// The layout of the checkpoint image, little endian, no host pointers:
+//   0     8  "VLTCKP01"
+//   8   313  the first start's options (DefaultOptions)
+//   321   3  defaults taken, drive count, file list available
+//   324 852  six fields: flags, length, 140 text bytes each
+//   1176  6  the buffer-size digits
+//   1182 38  the PROFILE slot's drive, name and extension (12; the rest of
+//            the 37-byte block zero: dates and handles are the host's) and status
+//   ...      zero
+//   11170 4  FNV-1a checksum of every byte before it
+
+namespace {
+
+constexpr std::string_view magic = "VLTCKP01";
+constexpr std::size_t options_at = 8;
+constexpr std::size_t state_at = options_at + 313;
+constexpr std::size_t fields_at = state_at + 3;
+constexpr std::size_t field_bytes = 2 + line_text_size;
+constexpr std::size_t buffer_size_at = fields_at + field_count * field_bytes;
+constexpr std::size_t profile_at = buffer_size_at + buffer_size_digits;
+constexpr std::size_t end_of_content = profile_at + sizeof(FileControlBlock) + 1;
+constexpr std::size_t checksum_at = checkpoint_file_size - 4;
+constexpr std::size_t profile_name_bytes = 12;  // drive, name, extension
+static_assert(buffer_size_at == 1176 && profile_at == 1182 && end_of_content < checksum_at);
+
+std::uint32_t checksum(const CheckpointImage& image)
+{
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < checksum_at; ++i)
+        hash = (hash ^ image[i]) * 16777619u;
+    return hash;
+}
+
+std::uint32_t stored_checksum(const CheckpointImage& image)
+{
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | image[checksum_at + std::size_t(i)];
+    return value;
+}
+
+bool fields_fit(const CheckpointImage& image)
+{
+    for (std::size_t f = 0; f < field_count; ++f) {
+        const std::uint8_t length = image[fields_at + f * field_bytes + 1];
+        if (length > field_record(FieldId(f)).width + 1)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void build_checkpoint_image(const StartupState& startup, const FileControlBlock& profile_fcb,
+                            std::uint8_t profile_status, CheckpointImage& image)
+{
+    image.fill(0);
+    std::copy(magic.begin(), magic.end(), image.begin());
+    std::copy(startup.default_options.begin(), startup.default_options.end(),
+              image.begin() + options_at);
+    image[state_at] = startup.defaults_taken ? 1 : 0;
+    image[state_at + 1] = startup.drive_count;
+    image[state_at + 2] = startup.file_list_available;
+    for (std::size_t f = 0; f < field_count; ++f) {
+        const LineRecord& line = startup.fields[f];
+        const std::size_t at = fields_at + f * field_bytes;
+        image[at] = line.flags;
+        image[at + 1] = line.length;
+        std::copy(line.text.begin(), line.text.end(), image.begin() + std::ptrdiff_t(at + 2));
+    }
+    std::copy(startup.buffer_size.begin(), startup.buffer_size.end(), image.begin() + buffer_size_at);
+    std::memcpy(image.data() + profile_at, &profile_fcb, profile_name_bytes);
+    image[profile_at + sizeof profile_fcb] = profile_status;
+    const std::uint32_t sum = checksum(image);
+    for (std::size_t i = 0; i < 4; ++i)
+        image[checksum_at + i] = std::uint8_t(sum >> (8 * i));
+}
+
+bool load_checkpoint_image(const CheckpointImage& image, StartupState& startup,
+                           CheckpointSlot profile)
+{
+    if (!std::equal(magic.begin(), magic.end(), image.begin()) ||
+        stored_checksum(image) != checksum(image) || !fields_fit(image))
+        return false;
+    std::copy_n(image.begin() + options_at, startup.default_options.size(),
+                startup.default_options.begin());
+    startup.defaults_taken = image[state_at] != 0;
+    startup.drive_count = image[state_at + 1];
+    startup.file_list_available = image[state_at + 2];
+    for (std::size_t f = 0; f < field_count; ++f) {
+        LineRecord& line = startup.fields[f];
+        const std::size_t at = fields_at + f * field_bytes;
+        line.flags = image[at];
+        line.length = image[at + 1];
+        std::copy_n(image.begin() + std::ptrdiff_t(at + 2), line.text.size(), line.text.begin());
+    }
+    std::copy_n(image.begin() + buffer_size_at, buffer_size_digits, startup.buffer_size.begin());
+    std::memcpy(&profile.fcb, image.data() + profile_at, profile_name_bytes);
+    profile.status = image[profile_at + sizeof profile.fcb];
+    return true;
 }
 
 } // namespace veltrane

@@ -1,15 +1,24 @@
 // The options-screen actions: KEYS, PRIME, OPTION, TABS, RESETP, EDIT and
 // RETURN. Each returns what the field loop does next: 0 stay on the field,
 // 1 move on as for Enter, 2 leave the field loop (the screen number says
-// which screen runs next, 0 none).
+// which screen runs next, 0 none). EDIT is begin_editing: it opens the
+// files the Primary Options name and, when they are ready, writes the
+// profile, sets up the buffer and ends the screens. An old backup is not
+// deleted here: END removes it only when it makes the new one (and never
+// when it is the input itself).
 #include "startup/startup_actions.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
+#include "buffer/line_store.hpp"
 #include "data_area.hpp"
+#include "files/file_slots.hpp"
 #include "screen/key_tables.hpp"
+#include "screen/message_line.hpp"
 #include "session/session_state.hpp"
+#include "startup/options_texts.hpp"
 #include "startup/startup_files.hpp"
 
 namespace veltrane {
@@ -79,6 +88,103 @@ std::uint8_t key_resetp(DataArea& data)
     reset_to_default_options(data);
     check_conflicts(data);
     return leave_loop;
+}
+
+// begin_editing.
+namespace {
+
+constexpr std::uint8_t can_begin = 2;
+constexpr std::uint8_t cannot_begin = 1;
+constexpr std::array<char, 3> tmp_extension{'T', 'M', 'P'};
+
+bool switch_on(const DataArea& data, std::uint8_t bit)
+{
+    return (data.options.file_switches & bit) != 0;
+}
+
+bool ask_overwrite(DataArea& data)
+{
+    for (;;) {
+        const std::uint8_t reply = ask_reply(data, startup_message(StartupMessage::OverwriteAsk));
+        if (reply == 'Y' || reply == 'N')
+            return reply == 'Y';
+    }
+}
+
+void close_if_open(DataArea& data, FileSlot& slot)
+{
+    if ((slot.status & slot_status::open) != 0)
+        close_slot(data, slot);
+}
+
+std::uint8_t not_possible(DataArea& data)
+{
+    check_conflicts(data);
+    return cannot_begin;
+}
+
+// True when the input is open as the options ask; its status is 0 on failure.
+bool open_input(DataArea& data, FileSlot& input)
+{
+    const bool opened = switch_on(data, file_switch::edit_in_place) ? open_slot_update(data, input)
+                                                                    : open_slot(data, input);
+    if (!opened)
+        input.status = 0;
+    return opened;
+}
+
+// The output is created only with the user's leave when a file of its name
+// (name.TMP for an output that replaces the input) is on disk already.
+bool prepare_output(DataArea& data, FileSlot& input, FileSlot& output)
+{
+    if ((output.status & slot_status::replaces_input) != 0)
+        std::copy(tmp_extension.begin(), tmp_extension.end(), output.fcb.extension.begin());
+    if (file_exists(data, output) && !ask_overwrite(data)) {
+        output.status = 0;
+        close_if_open(data, input);
+        return false;
+    }
+    if (!create_slot(data, output)) {
+        output.status = 0;
+        close_if_open(data, input);
+        return false;
+    }
+    return true;
+}
+
+void ready_to_edit(DataArea& data)
+{
+    write_profile(data);
+    set_up_buffer(data.buffer, data.options, data.platform.process.top_of_memory_paragraphs);
+    FileSlot& output = slot_of(data.files, SlotId::Output);
+    if ((output.status & slot_status::open) != 0)
+        (void)flush_and_close(data, output);
+    if (!switch_on(data, file_switch::read_input))
+        release_input(data);
+    data.session.edit_mode = EditMode::TextEditing;
+    data.startup.screen = ScreenNumber::None;
+}
+
+} // namespace
+
+std::uint8_t begin_editing(DataArea& data)
+{
+    FileSlot& input = slot_of(data.files, SlotId::Input);
+    FileSlot& output = slot_of(data.files, SlotId::Output);
+    if ((input.status & slot_status::defined) == 0)
+        return not_possible(data);
+    if ((input.status & slot_status::new_file) == 0) {
+        if (!open_input(data, input))
+            return not_possible(data);
+        if ((input.status & slot_status::in_place) != 0 || switch_on(data, file_switch::read_only)) {
+            ready_to_edit(data);
+            return can_begin;
+        }
+    }
+    if ((output.status & slot_status::defined) == 0 || !prepare_output(data, input, output))
+        return not_possible(data);
+    ready_to_edit(data);
+    return can_begin;
 }
 
 } // namespace veltrane
