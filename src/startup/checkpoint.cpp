@@ -185,7 +185,8 @@ void build_checkpoint_image(const StartupState& startup, const FileControlBlock&
         image[at + 1] = line.length;
         std::copy(line.text.begin(), line.text.end(), image.begin() + std::ptrdiff_t(at + 2));
     }
-    std::copy(startup.buffer_size.begin(), startup.buffer_size.end(), image.begin() + buffer_size_at);
+    std::copy(startup.buffer_size.begin(), startup.buffer_size.end(),
+              image.begin() + buffer_size_at);
     std::memcpy(image.data() + profile_at, &profile_fcb, profile_name_bytes);
     image[profile_at + sizeof profile_fcb] = profile_status;
     const std::uint32_t sum = checksum(image);

@@ -137,7 +137,8 @@ FieldId neighbour(const FieldRecord& field, std::uint8_t exit_code)
 // The F10 key of key set 0 on screen 1 leaves without validating.
 bool leaves_unchecked(const DataArea& data, std::uint8_t exit_code)
 {
-    return data.startup.screen == ScreenNumber::Primary && exit_code == std::uint8_t(slot_key_code(10));
+    return data.startup.screen == ScreenNumber::Primary &&
+           exit_code == std::uint8_t(slot_key_code(10));
 }
 
 bool validate(DataArea& data, FieldId id, std::uint8_t exit_code)

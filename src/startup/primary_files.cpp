@@ -52,7 +52,8 @@ void show_file_size(DataArea& data, std::uint32_t size)
 {
     BuiltText<40> text;
     text.put(primary_text::file_size);
-    format_file_size(size, std::span<char, 8>(text.bytes.data() + primary_text::file_size_digits_at, 8));
+    format_file_size(size,
+                     std::span<char, 8>(text.bytes.data() + primary_text::file_size_digits_at, 8));
     put_text_at(data, 7, 41, text.view());
 }
 

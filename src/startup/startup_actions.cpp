@@ -176,7 +176,8 @@ std::uint8_t begin_editing(DataArea& data)
     if ((input.status & slot_status::new_file) == 0) {
         if (!open_input(data, input))
             return not_possible(data);
-        if ((input.status & slot_status::in_place) != 0 || switch_on(data, file_switch::read_only)) {
+        if ((input.status & slot_status::in_place) != 0 ||
+            switch_on(data, file_switch::read_only)) {
             ready_to_edit(data);
             return can_begin;
         }

@@ -25,7 +25,8 @@ protected:
     void start()
     {
         ASSERT_TRUE(configure());
-        platform = std::make_unique<Platform>(Platform{video, keyboard, sound, process, files, printer});
+        platform =
+            std::make_unique<Platform>(Platform{video, keyboard, sound, process, files, printer});
         data = std::make_unique<DataArea>(DataArea{*platform});
         video.set_mode(3);
         identify_display_mode(*data);

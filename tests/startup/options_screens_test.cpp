@@ -55,7 +55,10 @@ TEST_F(StartUp, LogoThenPrimaryOptionsAndReturnLeaves)
     EXPECT_EQ(m.data->session.edit_mode, EditMode::Leave);
     ASSERT_EQ(screens.size(), 1u);
     const auto& s = screens[0];
-    EXPECT_EQ(s[0], "╔" + [] { std::string r; for (int i = 0; i < 78; ++i) r += "═"; return r; }() + "╗");
+    std::string rule;
+    for (int i = 0; i < 78; ++i)
+        rule += "═";
+    EXPECT_EQ(s[0], "╔" + rule + "╗");
     EXPECT_NE(s[2].find("◄  Veltrane Full-Screen Text Editor  ►"), std::string::npos);
     EXPECT_EQ(s[2].substr(0, 3), "║");
     EXPECT_NE(s[4].find("╡ Primary Options ╞"), std::string::npos);

@@ -19,16 +19,18 @@ std::array<std::uint8_t, 313> defaults_image()
     return image;
 }
 
+using Options = ProfileOptions;
+
 struct Case {
     const char* what;
-    std::function<void(ProfileOptions&)> damage;
+    std::function<void(Options&)> damage;
     bool reset;  // false: the value is in range and stays
 };
 
 TEST(RepairProfileOptions, EachValueOutOfRangeGoesBackToItsDefault)
 {
     const Case cases[] = {
-        {"file switch bits beyond the five", [](ProfileOptions& o) { o.file_switches = 0x19; }, true},
+        {"file switch bits beyond the five", [](Options& o) { o.file_switches = 0x19; }, true},
         {"all five file switches", [](ProfileOptions& o) { o.file_switches = 0xF8; }, false},
         {"editing switch bit 0", [](ProfileOptions& o) { o.edit_switches = 0x41; }, true},
         {"VT SCROLL 0", [](ProfileOptions& o) { o.vt_scroll_inc = 0; }, true},
@@ -41,13 +43,13 @@ TEST(RepairProfileOptions, EachValueOutOfRangeGoesBackToItsDefault)
         {"RESERVE 63", [](ProfileOptions& o) { store_le16(o.reserve_kb, 63); }, false},
         {"LEFT BOUND 140", [](ProfileOptions& o) { o.left_bound = 140; }, true},
         {"RIGHT BOUND 141", [](ProfileOptions& o) { o.right_bound = 141; }, true},
-        {"bounds crossed", [](ProfileOptions& o) { o.left_bound = 90; o.right_bound = 80; }, true},
+        {"bounds crossed", [](Options& o) { o.left_bound = 90, o.right_bound = 80; }, true},
         {"no bounds", [](ProfileOptions& o) { o.left_bound = 0; o.right_bound = 0; }, false},
         {"LEFT MARGIN 133", [](ProfileOptions& o) { o.left_margin = 133; }, true},
         {"RIGHT MARGIN 4", [](ProfileOptions& o) { o.right_margin = 4; }, true},
         {"RIGHT MARGIN 138", [](ProfileOptions& o) { o.right_margin = 138; }, true},
-        {"margins too close", [](ProfileOptions& o) { o.left_margin = 10; o.right_margin = 14; }, true},
-        {"margins 10 and 15", [](ProfileOptions& o) { o.left_margin = 10; o.right_margin = 15; }, false},
+        {"margins too close", [](Options& o) { o.left_margin = 10, o.right_margin = 14; }, true},
+        {"margins 10 and 15", [](Options& o) { o.left_margin = 10, o.right_margin = 15; }, false},
         {"PARA INDENT 81", [](ProfileOptions& o) { o.para_indent = 81; }, true},
         {"tab entry that skips a stop", [](ProfileOptions& o) { o.tab_fill[3] = 9; }, true},
         {"tab entry 200", [](ProfileOptions& o) { o.tab_fill[139] = 200; }, true},
@@ -57,14 +59,16 @@ TEST(RepairProfileOptions, EachValueOutOfRangeGoesBackToItsDefault)
          }, false},
         {"mask length 141", [](ProfileOptions& o) { store_le16(o.mask_length, 141); }, true},
         {"mask without its 0x0A", [](ProfileOptions& o) {
-             store_le16(o.mask_length, 3); o.mask_text[0] = 'a'; o.mask_text[1] = 'b'; o.mask_text[2] = 'c';
+             store_le16(o.mask_length, 3);
+             o.mask_text[0] = 'a', o.mask_text[1] = 'b', o.mask_text[2] = 'c';
          }, true},
         {"mask of two and 0x0A", [](ProfileOptions& o) {
-             store_le16(o.mask_length, 3); o.mask_text[0] = 'a'; o.mask_text[1] = 'b'; o.mask_text[2] = 0x0A;
+             store_le16(o.mask_length, 3);
+             o.mask_text[0] = 'a', o.mask_text[1] = 'b', o.mask_text[2] = 0x0A;
          }, false},
         {"printer width 0x13", [](ProfileOptions& o) { o.printer_setup[0] = 0x13; }, true},
-        {"printer 132 and 8", [](ProfileOptions& o) { o.printer_setup = {0x0F, 0x1B, 0x30, 0x0A}; }, false},
-        {"printer without escape", [](ProfileOptions& o) { o.printer_setup[1] = 0; }, true},
+        {"printer 132 and 8", [](Options& o) { o.printer_setup = {15, 27, 48, 10}; }, false},
+        {"printer without escape", [](Options& o) { o.printer_setup[1] = 0; }, true},
         {"PRINTER UNIT 3", [](ProfileOptions& o) { store_le16(o.printer_unit, 3); }, true},
         {"AUDIO LEVEL 3", [](ProfileOptions& o) { o.audio_level = 3; }, true},
         {"WRITE VERIFY 3", [](ProfileOptions& o) { o.write_verify = 3; }, true},

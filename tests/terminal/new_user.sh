@@ -40,7 +40,8 @@ wait_for_screen '^1' || exit 1
 $t send-keys -t 0 F3
 wait_for_screen ' Primary Options ' || exit 1
 wait_for_screen 'INPUT FILE ═══► A:NOTES.TXT' || exit 1
-[ -e "$work/\$\$edit\$\$.ckp" ] || { echo "no checkpoint while a recycle is possible"; ls -a "$work"; exit 1; }
+[ -e "$work/\$\$edit\$\$.ckp" ] ||
+    { echo "no checkpoint while a recycle is possible"; ls -a "$work"; exit 1; }
 $t send-keys -t 0 F10
 wait_for_screen '^echo icanon isig$' || { echo "the terminal was not restored"; exit 1; }
 [ "$(cat "$work/status")" = 0 ] || { echo "exit status $(cat "$work/status")"; exit 1; }
