@@ -119,9 +119,9 @@ void delete_checkpoint(DataArea& data)
 //   0     8  "VLTCKP01"
 //   8   313  the first start's options (DefaultOptions)
 //   321   3  defaults taken, drive count, file list available
-//   324 852  six fields: flags, length, 140 text bytes each
-//   1176  6  the buffer-size digits
-//   1182 38  the PROFILE slot's drive, name and extension (12; the rest of
+//   324 4828 the 34 fields of the three screens: flags, length, 140 text bytes each
+//   5152  6  the buffer-size digits
+//   5158 38  the PROFILE slot's drive, name and extension (12; the rest of
 //            the 37-byte block zero: dates and handles are the host's) and status
 //   ...      zero
 //   11170 4  FNV-1a checksum of every byte before it
@@ -138,7 +138,7 @@ constexpr std::size_t profile_at = buffer_size_at + buffer_size_digits;
 constexpr std::size_t end_of_content = profile_at + sizeof(FileControlBlock) + 1;
 constexpr std::size_t checksum_at = checkpoint_file_size - 4;
 constexpr std::size_t profile_name_bytes = 12;  // drive, name, extension
-static_assert(buffer_size_at == 1176 && profile_at == 1182 && end_of_content < checksum_at);
+static_assert(buffer_size_at == 5152 && profile_at == 5158 && end_of_content < checksum_at);
 
 std::uint32_t checksum(const CheckpointImage& image)
 {

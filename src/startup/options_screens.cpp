@@ -14,6 +14,7 @@
 #include "screen/window.hpp"
 #include "startup/options_texts.hpp"
 #include "startup/primary_fields.hpp"
+#include "startup/profile_screens.hpp"
 #include "startup/startup_actions.hpp"
 #include "startup/startup_files.hpp"
 
@@ -26,8 +27,8 @@ constexpr std::uint8_t primary_entry = entry_option::no_offset | entry_option::f
 
 using enum FieldId;
 
-// In FieldId order.
-constexpr std::array<FieldRecord, field_count> field_records{{
+// The Primary Options fields, in FieldId order; the others are in profile_screens.cpp.
+constexpr std::array<FieldRecord, primary_field_count> field_records{{
     {InputFile, 27, 7, 14, primary_entry, check_input_field, OutputFile, None, OutputFile, None,
      None},
     {OutputFile, 27, 9, 14, primary_entry, check_output_field, ProfileFile, InputFile,
@@ -55,8 +56,8 @@ struct ScreenRow {
 // By screen number - 1.
 constexpr std::array<ScreenRow, 3> screen_rows{{
     {primary_title_text.view(), 10, {1, 4, 5, 6, 7, 8, 10, 11, 21, 31}, InputFile},
-    {profile_title_text.view(), 9, {1, 3, 5, 6, 7, 8, 11, 21, 31}, None},
-    {tabs_mask_title_text.view(), 9, {1, 3, 4, 6, 7, 8, 11, 21, 31}, None},
+    {profile_title_text.view(), 9, {1, 3, 5, 6, 7, 8, 11, 21, 31}, ReadOnly},
+    {tabs_mask_title_text.view(), 9, {1, 3, 4, 6, 7, 8, 11, 21, 31}, TabStops1},
 }};
 
 const ScreenRow& screen_row(ScreenNumber screen)
@@ -82,8 +83,16 @@ void draw_frame(DataArea& data, ScreenNumber screen)
 
 std::span<const ScreenItem> screen_items(ScreenNumber screen)
 {
-    if (screen == ScreenNumber::Primary)
+    switch (screen) {
+    case ScreenNumber::Primary:
         return primary_screen_items();
+    case ScreenNumber::Profile:
+        return profile_screen_items();
+    case ScreenNumber::TabsMask:
+        return tabs_mask_screen_items();
+    case ScreenNumber::None:
+        break;
+    }
     return {};
 }
 
@@ -180,7 +189,9 @@ void wait_for_action(DataArea& data)
 
 const FieldRecord& field_record(FieldId id)
 {
-    return field_records[std::size_t(id)];
+    if (std::size_t(id) < primary_field_count)
+        return field_records[std::size_t(id)];
+    return profile_field_record(id);
 }
 
 LineRecord& field_line(DataArea& data, FieldId id)
@@ -233,6 +244,10 @@ void draw_options_screen(DataArea& data, ScreenNumber screen)
 void run_options_screen(DataArea& data, ScreenNumber screen)
 {
     const ScreenRow& row = screen_row(screen);
+    if (screen == ScreenNumber::Profile)
+        refresh_profile_fields(data);
+    if (screen == ScreenNumber::TabsMask)
+        refresh_tabs_mask_fields(data);
     enable_screen_keys(data, row, true);
     draw_options_screen(data, screen);
     if (screen == ScreenNumber::Primary)

@@ -51,6 +51,11 @@ struct FieldRecord {
     FieldId below;             // cursor down
     FieldId left;              // cursor left from the first position
     FieldId right;             // cursor right past the last position
+    // Yes/no fields: the option byte (0 file switches, 1 editing switches),
+    // the option's bit, and the bits kept when it is set.
+    std::uint8_t option_byte = 0;
+    std::uint8_t option_bit = 0;
+    std::uint8_t keep_mask = 0xFF;
 };
 
 const FieldRecord& field_record(FieldId id);

@@ -13,6 +13,7 @@
 #include "screen/message_line.hpp"
 #include "startup/options_screens.hpp"
 #include "startup/options_texts.hpp"
+#include "startup/profile_screens.hpp"
 #include "startup/startup_actions.hpp"
 #include "startup/startup_files.hpp"
 
@@ -314,6 +315,7 @@ void check_conflicts(DataArea& data)
         disable_key(data.screen, edit_slot);
     if (switches != before) {
         data.options.file_switches = switches;
+        refresh_profile_fields(data);
         show_info(data, startup_message(StartupMessage::Conflicts));
     } else {
         redraw_message_line(data);

@@ -13,6 +13,7 @@
 #include "startup/options_screens.hpp"
 #include "startup/options_texts.hpp"
 #include "startup/profile_check.hpp"
+#include "startup/profile_screens.hpp"
 #include "startup/startup_files.hpp"
 
 namespace veltrane {
@@ -92,6 +93,8 @@ void take_profile(DataArea& data, ProfileOptions& image)
         image.macros = {};
     const bool repaired = repair_profile_options(image, data.startup.default_options);
     data.options = image;
+    refresh_profile_fields(data);
+    refresh_tabs_mask_fields(data);
     if (repaired)
         show_info(data, startup_message(StartupMessage::ProfileDamaged));
     check_conflicts(data);

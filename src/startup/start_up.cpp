@@ -18,6 +18,7 @@
 #include "startup/options_screens.hpp"
 #include "startup/options_texts.hpp"
 #include "startup/primary_fields.hpp"
+#include "startup/profile_screens.hpp"
 #include "startup/startup_actions.hpp"
 #include "startup/startup_files.hpp"
 
@@ -67,6 +68,8 @@ void first_start(DataArea& data)
     insert_state_off(data);
     show_logo(data);
     init_primary_fields(data);
+    refresh_profile_fields(data);
+    refresh_tabs_mask_fields(data);
     take_default_options(data);
     remove_all_macros(data.options);
     take_command_line_file(data);
@@ -83,6 +86,8 @@ void recycle_start(DataArea& data)
     init_primary_fields(data);
     if (!read_only)
         take_kept_output(data);
+    else
+        refresh_profile_fields(data), refresh_tabs_mask_fields(data);
     slot_of(data.files, SlotId::Output).status = 0;
     slot_of(data.files, SlotId::Profile).status = 0;
 }

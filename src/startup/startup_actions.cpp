@@ -19,6 +19,7 @@
 #include "screen/message_line.hpp"
 #include "session/session_state.hpp"
 #include "startup/options_texts.hpp"
+#include "startup/profile_screens.hpp"
 #include "startup/startup_files.hpp"
 
 namespace veltrane {
@@ -86,6 +87,8 @@ void reset_to_default_options(DataArea& data)
 std::uint8_t key_resetp(DataArea& data)
 {
     reset_to_default_options(data);
+    refresh_profile_fields(data);
+    refresh_tabs_mask_fields(data);
     check_conflicts(data);
     return leave_loop;
 }

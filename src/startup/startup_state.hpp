@@ -14,16 +14,26 @@ namespace veltrane {
 // The editable fields of the options screens, by their place in
 // StartupState::fields. None ends a neighbour chain: that move is refused.
 enum class FieldId : std::uint8_t {
+    // The Primary Options screen.
     InputFile,
     OutputFile,
     ProfileFile,
     ListFiles,
     DisplayMode,
     DefaultDisk,
+    // The Profile Options screen, column by column, top to bottom.
+    ReadOnly, EditInPlace, BackupFile, ReadInput, Recycle, LeftMargin, RightMargin, ParaIndent,
+    UpperCase, ExtendAscii, AutoIndent, MaskInput, AutoScroll, WordWrapping, AudioLevel,
+    WriteVerify,
+    VtScrollInc, HzScrollInc, Reserve, LeftBound, RightBound, PrinterUnit, CharsLine, LinesInch,
+    // The Tabs & Mask Options screen.
+    TabStops1, TabStops2, Mask1, Mask2,
     Count,
     None = 0xFF,
 };
 constexpr std::size_t field_count = std::size_t(FieldId::Count);
+constexpr std::size_t primary_field_count = std::size_t(FieldId::ReadOnly);
+constexpr std::size_t profile_field_count = std::size_t(FieldId::TabStops1) - primary_field_count;
 
 // The screens by number; 0 ends the screens.
 enum class ScreenNumber : std::uint8_t { None = 0, Primary = 1, Profile = 2, TabsMask = 3 };

@@ -171,3 +171,45 @@ TEST_F(StartUp, TypedLettersAreFoldedIntoTheField)
 
 } // namespace
 } // namespace veltrane
+
+namespace veltrane {
+namespace {
+
+TEST_F(StartUp, AMaskOfTenCharactersIsStoredWithItsLineEnd)
+{
+    // F5, down to the first mask field, ten characters (their case kept), back and out.
+    run("<F5><Down><Down>abcdeFGHIJ<Enter><F3><F10>");
+    EXPECT_EQ(load_le16(m.data->options.mask_length), 11);
+    const auto& text = m.data->options.mask_text;
+    EXPECT_EQ(std::string(text.begin(), text.begin() + 11), "abcdeFGHIJ\n");
+}
+
+TEST_F(StartUp, ErasingAMaskFieldEmptiesTheMask)
+{
+    m.keyboard.type("<F5><Down><Down><C-End><Enter><F3><F10>");
+    int waits = 0;
+    m.keyboard.on_wait = [&] {
+        if (++waits == 1) {
+            store_le16(m.data->options.mask_length, 4);
+            std::copy_n("abc\n", 4, m.data->options.mask_text.begin());
+        }
+    };
+    start_up(*m.data);
+    EXPECT_EQ(load_le16(m.data->options.mask_length), 0);
+    EXPECT_EQ(m.data->options.mask_text[0], 0);
+}
+
+TEST_F(StartUp, ReserveOutsideThreeToSixtyThreeKeepsTheOldValue)
+{
+    // Left from READ ONLY wraps to VT SCROLL INC; two rows down is RESERVE [Kb].
+    run("<F4><Left><Down><Down>2<Enter><F3><F10>");
+    EXPECT_EQ(load_le16(m.data->options.reserve_kb), 4);
+    ASSERT_FALSE(screens.empty());
+    bool shown = false;
+    for (const auto& s : screens)
+        shown = shown || s[24].rfind("ERROR: INVALID buffer reserve value.", 0) == 0;
+    EXPECT_TRUE(shown);
+}
+
+} // namespace
+} // namespace veltrane
