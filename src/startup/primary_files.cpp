@@ -162,7 +162,13 @@ bool check_input_field(DataArea& data, FieldId field)
         show_error(data, startup_message(StartupMessage::FileNotFound));
         return false;
     }
-    show_file_size(data, input_file_size(data, input));
+    const std::uint32_t size = input_file_size(data, input);
+    FileControlBlock sized{};
+    for (std::size_t i = 0; i < sized.file_size.size(); ++i)
+        sized.file_size[i] = std::uint8_t(size >> (8 * i));
+    if (!check_file_size(data, sized))  // 4 GB or more cannot be edited
+        return false;
+    show_file_size(data, size);
     input.status = slot_status::defined;
     show_slot_name(data, field, input, false);
     check_conflicts(data);
