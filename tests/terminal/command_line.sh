@@ -10,6 +10,7 @@ for n in $(seq -w 1 40); do
 done >"$work/notes.txt"
 
 new_pane "$veltrane --no-logo notes.txt"
+begin_editing || exit 1
 wait_for_screen 'position 21 of line 01' || exit 1
 
 # One key at a time, each waited for: down three rows to line 3 (row 1 is

@@ -2,7 +2,7 @@
 # The whole path as a new user sees it, in an 80 x 25 pane: veltrane
 # notes.txt shows the logo, then the Primary Options; Enter, Enter and F9
 # begin editing; a typed word changes the first line; SWAP leaves the text
-# for the command line and END writes the file; the options come back
+# for the command line, where END writes the file; the options come back
 # (RE-CYCLE is on) and F10 ends the program. On disk: the change with CR LF
 # line ends and one 0x1A, and no checkpoint file; the terminal is restored.
 . "$(dirname "$0")/tmux_helpers"
@@ -33,11 +33,11 @@ wait_for_screen 'first line' || exit 1
 $t send-keys -t 0 Down
 $t send-keys -t 0 -l 'FIRST'
 wait_for_screen 'FIRST line' || exit 1
-# SWAP to the command line, then END (key set 1, F3).
+# SWAP to the command line and END there.
 $t send-keys -t 0 F2
-$t send-keys -t 0 F1
-wait_for_screen '^1' || exit 1
-$t send-keys -t 0 F3
+wait_for_format '#{cursor_y},#{cursor_x}' 23,9 || exit 1
+$t send-keys -t 0 -l 'END'
+$t send-keys -t 0 Enter
 wait_for_screen ' Primary Options ' || exit 1
 wait_for_screen 'INPUT FILE ═══► A:NOTES.TXT' || exit 1
 [ -e "$work/\$\$edit\$\$.ckp" ] ||
