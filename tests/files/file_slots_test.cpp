@@ -19,21 +19,25 @@ TEST(FormatSlotName, DriveNameAndExtensionInFourteenColumns)
 {
     struct Case {
         std::uint8_t drive;
-        std::string name, ext, shown;
+        std::array<char, 8> name;
+        std::array<char, 3> ext;
+        std::string shown;
     };
     const Case cases[] = {
-        {2, "MY FILE ", "TXT", std::string("B:MYFILE.TXT  ") + '\0'},
-        {0, "README  ", "   ", std::string("README        ") + '\0'},
-        {4, "ABCDEFGH", "X  ", std::string("D:ABCDEFGH.X  ") + '\0'},
+        {2, {'M', 'Y', ' ', 'F', 'I', 'L', 'E', ' '}, {'T', 'X', 'T'}, std::string("B:MYFILE.TXT  ") + '\0'},
+        {0, {'R', 'E', 'A', 'D', 'M', 'E', ' ', ' '}, {' ', ' ', ' '}, std::string("README        ") + '\0'},
+        {4, {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}, {'X', ' ', ' '}, std::string("D:ABCDEFGH.X  ") + '\0'},
     };
     for (const Case &c : cases) {
         FileSlot slot{};
         slot.fcb.drive = c.drive;
-        std::copy(c.name.begin(), c.name.end(), slot.fcb.name.begin());
-        std::copy(c.ext.begin(), c.ext.end(), slot.fcb.extension.begin());
+        for (std::size_t i = 0; i < c.name.size(); ++i)
+            slot.fcb.name[i] = std::uint8_t(c.name[i]);
+        for (std::size_t i = 0; i < c.ext.size(); ++i)
+            slot.fcb.extension[i] = std::uint8_t(c.ext[i]);
         std::array<std::uint8_t, 15> out{};
         format_slot_name(slot, out);
-        EXPECT_EQ(field(out), c.shown) << c.name;
+        EXPECT_EQ(field(out), c.shown) << std::string(c.name.data(), c.name.size());
     }
 }
 
