@@ -28,7 +28,20 @@ def settle(fd, quiet=0.15, limit=3.0):
         data += chunk
     return data
 
-def run(argv, marker, keys_after):
+def wait_for(fd, marker, seen, start):
+    while time.monotonic() - start < 10:
+        ready, _, _ = select.select([fd], [], [], 0.5)
+        if ready:
+            try:
+                seen += os.read(fd, 65536)
+            except OSError:
+                return None, seen
+            if marker in seen:
+                return (time.monotonic() - start) * 1000, seen
+    return None, seen
+
+def run(argv, marker, keys_after, keys_first=b""):
+    """keys_first: (screen marker, keys) typed once that screen is drawn."""
     pid, fd = pty.fork()
     if pid == 0:
         env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
@@ -36,17 +49,11 @@ def run(argv, marker, keys_after):
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     start = time.monotonic()
     seen = b""
-    first = None
-    while time.monotonic() - start < 10:
-        ready, _, _ = select.select([fd], [], [], 0.5)
-        if ready:
-            try:
-                seen += os.read(fd, 65536)
-            except OSError:
-                break
-            if marker in seen:
-                first = (time.monotonic() - start) * 1000
-                break
+    if keys_first:
+        _, seen = wait_for(fd, keys_first[0], seen, start)
+        os.write(fd, keys_first[1])
+        seen = b""
+    first, seen = wait_for(fd, marker, seen, start)
     settle(fd)
     sizes = []
     for key in keys_after:
@@ -70,11 +77,15 @@ def main():
         for i in range(20000):
             f.write("Line %05d of the sample text, some words to fill it out a bit.\n" % i)
     marker = b"Line 00001"
-    editors = [("veltrane", [veltrane, "--no-logo", path])]
+    f9 = subprocess.run(["tput", "-T", "xterm-256color", "kf9"], capture_output=True).stdout or b"\x1b[20~"
+    # Veltrane's first screen is its options screen; the file's text follows
+    # Enter, Enter and F9, typed as soon as the options screen is drawn.
+    editors = [("veltrane", [veltrane, "--no-logo", path], b"Primary Options", b""),
+               ("veltrane-text", [veltrane, "--no-logo", path], marker, (b"Primary Options", b"\r\r" + f9))]
     if shutil.which("vim"):
-        editors.append(("vim", ["vim", "-u", "NONE", "-N", "-n", path]))
+        editors.append(("vim", ["vim", "-u", "NONE", "-N", "-n", path], marker, b""))
     if shutil.which("nano"):
-        editors.append(("nano", ["nano", "--ignorercfiles", path]))
+        editors.append(("nano", ["nano", "--ignorercfiles", path], marker, b""))
     t = time.monotonic()
     shutil.copy(path, path + ".copy")
     cp_ms = (time.monotonic() - t) * 1000
@@ -82,27 +93,28 @@ def main():
     down = subprocess.run(["tput", "-T", "xterm-256color", "kcud1"], capture_output=True).stdout or b"\x1bOB"
     typed = b"x"
     results = {}
-    for name, argv in editors:
+    for name, argv, wanted, first_keys in editors:
         firsts = []
         sizes = None
         # The first key may clear a start-up message; the second move and the
         # typed key are the ones counted.
         for _ in range(5):
-            first, sizes, mb = run(argv, marker, [down, down, typed])
+            first, run_sizes, mb = run(argv, wanted, [down, down, typed], first_keys)
             if first is not None:
                 firsts.append(first)
+                sizes = run_sizes
         firsts.sort()
         first = firsts[len(firsts) // 2] if firsts else float("nan")
         results[name] = (first, sizes[1:], mb)
     print("file: %d bytes, 20000 lines; cp of it: %.2f ms" % (os.path.getsize(path), cp_ms))
-    print("%-9s %14s %16s %14s %10s" % ("editor", "first screen", "bytes/cursor move", "bytes/typed key", "peak MB"))
+    print("%-13s %14s %16s %14s %10s" % ("editor", "first screen", "bytes/cursor move", "bytes/typed key", "peak MB"))
     for name, (first, sizes, mb) in results.items():
-        print("%-9s %11.1f ms %16d %14d %10.1f" % (name, first, sizes[0], sizes[1], mb))
-    base = results["veltrane"]
+        print("%-13s %11.1f ms %16d %14d %10.1f" % (name, first, sizes[0], sizes[1], mb))
+    base = results["veltrane-text"]
     for name, (first, sizes, mb) in results.items():
-        if name == "veltrane":
+        if name.startswith("veltrane"):
             continue
-        print("veltrane / %s: first screen %.2f, cursor move bytes %.2f, typed key bytes %.2f, memory %.2f"
+        print("veltrane (file text) / %s: first screen %.2f, cursor move bytes %.2f, typed key bytes %.2f, memory %.2f"
               % (name, base[0] / first, base[1][0] / max(sizes[0], 1), base[1][1] / max(sizes[1], 1), base[2] / mb))
     shutil.rmtree(work)
 
