@@ -40,10 +40,12 @@ def wait_for(fd, marker, seen, start):
                 return (time.monotonic() - start) * 1000, seen
     return None, seen
 
-def run(argv, marker, keys_after, keys_first=b""):
+def run(argv, marker, keys_after, keys_first=b"", cwd=None):
     """keys_first: (screen marker, keys) typed once that screen is drawn."""
     pid, fd = pty.fork()
     if pid == 0:
+        if cwd:
+            os.chdir(cwd)  # the editor's files (its checkpoint) stay in the work folder
         env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
         os.execvpe(argv[0], argv, env)
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
@@ -99,7 +101,7 @@ def main():
         # The first key may clear a start-up message; the second move and the
         # typed key are the ones counted.
         for _ in range(5):
-            first, run_sizes, mb = run(argv, wanted, [down, down, typed], first_keys)
+            first, run_sizes, mb = run(argv, wanted, [down, down, typed], first_keys, work)
             if first is not None:
                 firsts.append(first)
                 sizes = run_sizes
