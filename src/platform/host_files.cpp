@@ -116,14 +116,9 @@ std::uint8_t HostFileSystem::open(FileControlBlock& fcb)
     if (!single_target(fcb, drive, name))
         return 0xFF;
     faults.note_open(drive);
-    for (;;) {
-        HostError error;
-        const std::uint8_t result = try_open(fcb, drive, name, error);
-        if (!error.raised)
-            return result;
-        if (!retry(error, drive))
-            return 0xFF;
-    }
+    return until_answered(drive, [&](HostError& error) {
+        return try_open(fcb, drive, name, error);
+    });
 }
 
 std::uint8_t HostFileSystem::try_open(FileControlBlock& fcb, std::uint8_t drive,
@@ -166,14 +161,9 @@ std::uint8_t HostFileSystem::create(FileControlBlock& fcb)
     if (!single_target(fcb, drive, name))
         return 0xFF;
     faults.note_open(drive);
-    for (;;) {
-        HostError error;
-        const std::uint8_t result = try_create(fcb, drive, name, error);
-        if (!error.raised)
-            return result;
-        if (!retry(error, drive))
-            return 0xFF;
-    }
+    return until_answered(drive, [&](HostError& error) {
+        return try_create(fcb, drive, name, error);
+    });
 }
 
 std::uint8_t HostFileSystem::try_create(FileControlBlock& fcb, std::uint8_t drive,
@@ -222,14 +212,9 @@ std::uint8_t HostFileSystem::remove(FileControlBlock& fcb)
     ShortName name{};
     if (!single_target(fcb, drive, name))
         return 0xFF;
-    for (;;) {
-        HostError error;
-        const std::uint8_t result = try_remove(drive, name, error);
-        if (!error.raised)
-            return result;
-        if (!retry(error, drive))
-            return 0xFF;
-    }
+    return until_answered(drive, [&](HostError& error) {
+        return try_remove(drive, name, error);
+    });
 }
 
 std::uint8_t HostFileSystem::try_remove(std::uint8_t drive, const ShortName& name, HostError& error)
@@ -269,14 +254,9 @@ std::uint8_t HostFileSystem::rename(std::span<std::uint8_t, 37> rename_block)
     for (const ShortName& name : {from, to})
         if (check_short_name(name) != NameCheck::Single || is_device_name(name))
             return 0xFF;
-    for (;;) {
-        HostError error;
-        const std::uint8_t result = try_rename(drive, from, to, error);
-        if (!error.raised)
-            return result;
-        if (!retry(error, drive))
-            return 0xFF;
-    }
+    return until_answered(drive, [&](HostError& error) {
+        return try_rename(drive, from, to, error);
+    });
 }
 
 std::uint8_t HostFileSystem::try_rename(std::uint8_t drive, const ShortName& from,
@@ -308,14 +288,9 @@ std::uint8_t HostFileSystem::search_first(FileControlBlock& fcb)
     const ShortName pattern = short_name_of(fcb);
     if (!drive_of(fcb.drive, drive) || check_short_name(pattern) == NameCheck::Invalid)
         return 0xFF;
-    for (;;) {
-        HostError error;
-        const std::uint8_t result = try_search(drive, pattern, error);
-        if (!error.raised)
-            return result;
-        if (!retry(error, drive))
-            return 0xFF;
-    }
+    return until_answered(drive, [&](HostError& error) {
+        return try_search(drive, pattern, error);
+    });
 }
 
 std::uint8_t HostFileSystem::try_search(std::uint8_t drive, const ShortName& pattern,
@@ -344,14 +319,9 @@ std::uint8_t HostFileSystem::file_size(FileControlBlock& fcb)
     ShortName name{};
     if (!single_target(fcb, drive, name))
         return 0xFF;
-    for (;;) {
-        HostError error;
-        const std::uint8_t result = try_file_size(fcb, drive, name, error);
-        if (!error.raised)
-            return result;
-        if (!retry(error, drive))
-            return 0xFF;
-    }
+    return until_answered(drive, [&](HostError& error) {
+        return try_file_size(fcb, drive, name, error);
+    });
 }
 
 std::uint8_t HostFileSystem::try_file_size(FileControlBlock& fcb, std::uint8_t drive,

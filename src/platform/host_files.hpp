@@ -141,6 +141,20 @@ private:
     int open_writable(int root, std::uint8_t drive, const std::string& host, int flags);
     // Asks the handler; logs the error and the answer. True for Retry.
     bool retry(const HostError& error, std::uint8_t drive);
+    // Runs one attempt of a call again while its critical error is answered
+    // Retry; a Pass fails the call with 0xFF.
+    template <typename Attempt>
+    std::uint8_t until_answered(std::uint8_t drive, Attempt attempt)
+    {
+        for (;;) {
+            HostError error;
+            const std::uint8_t result = attempt(error);
+            if (!error.raised)
+                return result;
+            if (!retry(error, drive))
+                return 0xFF;
+        }
+    }
 
     OpenFile* handle_of(const FileControlBlock& fcb);
     void store_handle(FileControlBlock& fcb, int fd, std::uint8_t drive, bool writable);

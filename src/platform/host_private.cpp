@@ -31,14 +31,9 @@ std::uint8_t HostFileSystem::create_private(FileControlBlock& fcb)
     if (!single_target(fcb, drive, name))
         return 0xFF;
     faults.note_open(drive);
-    for (;;) {
-        HostError error;
-        const std::uint8_t result = try_create_private(fcb, drive, name, error);
-        if (!error.raised)
-            return result;
-        if (!retry(error, drive))
-            return 0xFF;
-    }
+    return until_answered(drive, [&](HostError& error) {
+        return try_create_private(fcb, drive, name, error);
+    });
 }
 
 std::uint8_t HostFileSystem::try_create_private(FileControlBlock& fcb, std::uint8_t drive,
