@@ -19,13 +19,6 @@ namespace veltrane {
 
 namespace {
 
-const ListedName* find_name(const std::vector<ListedName>& listed, const ShortName& form)
-{
-    const auto found = std::find_if(listed.begin(), listed.end(),
-                                    [&](const ListedName& entry) { return entry.form == form; });
-    return found == listed.end() ? nullptr : &*found;
-}
-
 // The host refuses to write: the file or the file system is read-only, or
 // the entry is a link that may not be written through.
 bool refused_write(int error)

@@ -346,4 +346,11 @@ std::uint8_t parse_fcb_name(std::span<const std::uint8_t> text, FileControlBlock
     return bad_drive ? 0xFF : cursor.wild ? 0x01 : 0x00;
 }
 
+const ListedName* find_name(const std::vector<ListedName>& listed, const ShortName& form)
+{
+    const auto found = std::find_if(listed.begin(), listed.end(),
+                                    [&](const ListedName& entry) { return entry.form == form; });
+    return found == listed.end() ? nullptr : &*found;
+}
+
 } // namespace veltrane

@@ -73,6 +73,9 @@ struct ListedName {
 // while the memory lives. Updates the memory.
 std::vector<ListedName> assign_short_names(std::vector<std::string> hosts, NameMemory& memory);
 
+// The entry of a listing that has that short name, or null.
+const ListedName* find_name(const std::vector<ListedName>& listed, const ShortName& form);
+
 // DOS 29h: parses a name from text into the block under the control bits
 // (1 skip leading separators, 2 keep the drive, 4 keep the name, 8 keep the
 // extension when the text gives none). Returns 0, 1 when "?" or "*" was

@@ -13,17 +13,6 @@
 
 namespace veltrane {
 
-namespace {
-
-const ListedName* listed_entry(const std::vector<ListedName>& listed, const ShortName& form)
-{
-    const auto found = std::find_if(listed.begin(), listed.end(),
-                                    [&](const ListedName& entry) { return entry.form == form; });
-    return found == listed.end() ? nullptr : &*found;
-}
-
-} // namespace
-
 std::uint8_t HostFileSystem::create_private(FileControlBlock& fcb)
 {
     std::uint8_t drive = 0;
@@ -50,7 +39,7 @@ std::uint8_t HostFileSystem::try_create_private(FileControlBlock& fcb, std::uint
     if (root.fd < 0 || !list_drive(root.fd, drive, listed, error))
         return 0xFF;
     std::string host = new_host_name(drive, name);
-    if (const ListedName* entry = listed_entry(listed, name)) {
+    if (const ListedName* entry = find_name(listed, name)) {
         struct stat old {};
         if (::fstatat(root.fd, entry->host.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(old.st_mode) || old.st_uid != ::geteuid() ||
@@ -89,7 +78,7 @@ bool HostFileSystem::identity_of(const FileControlBlock& fcb, std::uint64_t& dev
     std::vector<ListedName> listed;
     if (root.fd < 0 || !list_drive(root.fd, drive, listed, error))
         return false;
-    const ListedName* entry = listed_entry(listed, name);
+    const ListedName* entry = find_name(listed, name);
     struct stat info {};
     if (entry == nullptr || ::fstatat(root.fd, entry->host.c_str(), &info, 0) != 0)
         return false;
