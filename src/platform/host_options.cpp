@@ -36,7 +36,8 @@ const char* const usage_text =
     "\n"
     "keys no terminal sends: F11 toggles Num Lock, F12 toggles Scroll Lock.\n"
     "\n"
-    "exit status: 0 normal end, 1 a file or terminal problem, 2 bad usage.\n";
+    "exit status: 0 normal end, 1 a file or terminal problem or a failed\n"
+    "recycle, 2 bad usage.\n";
 
 namespace {
 

@@ -18,7 +18,6 @@ namespace {
 
 constexpr char recycle_failed_text[] = "Recycle FAILED-- Returning to DOS.$";
 
-
 // Verify 0 leaves the DOS switch alone; 1 turns it off, 2 on.
 void apply_write_verify(DataArea& data)
 {
@@ -47,7 +46,7 @@ void apply_write_verify(DataArea& data)
     // given back (a terminal host restores its screen as the process ends).
     if (recycle_failure)
         process.print_dollar_string(recycle_failed_text);
-    process.terminate(0);
+    process.terminate(recycle_failure ? 1 : 0);  // the shell learns that the cycle broke off
 }
 
 } // namespace
