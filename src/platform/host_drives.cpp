@@ -184,6 +184,10 @@ bool HostFileSystem::ready(std::uint8_t drive, bool writing, HostError& error)
 
 int HostFileSystem::open_root(std::uint8_t drive, bool writing, HostError& error)
 {
+    // Every call by name comes here first: what it lists, opens, sizes,
+    // renames or deletes shows every byte written so far. A failure keeps
+    // the bytes waiting for the close of their file to report.
+    (void)flush_all();
     const int fd = ::open(drives[drive].root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         error.raise(errno == EIO ? (writing ? 0x0A : 0x0B) : 0x02, writing);

@@ -30,6 +30,9 @@ public:
     // Host files open at once; past that the least recently used is closed,
     // as DOS does with its control blocks.
     static constexpr std::size_t open_file_limit = 16;
+    // The run of bytes an open file reads ahead of its block reads, and the
+    // most it holds of consecutive block writes before they go to the host.
+    static constexpr std::size_t run_size = 64 * 1024;
 
     HostFileSystem() = default;
     HostFileSystem(const HostFileSystem&) = delete;
@@ -71,6 +74,11 @@ public:
     const PrinterFaults& printer_faults() const { return faults.printer(); }
     // The host directory of a drive ("" when unmapped).
     const std::string& drive_directory(std::uint8_t drive) const { return drives[drive].root; }
+    // Writes the block writes that wait in the open files to the host. The
+    // hosts call it before every wait for a key and before the process ends,
+    // so that nothing written is ever left behind. A file whose bytes cannot
+    // be written keeps them, and its next write or its close reports it.
+    bool flush_all();
 
 private:
     // A failed attempt that goes to the critical-error handler.
@@ -89,12 +97,21 @@ private:
         std::string root;  // the real path of the directory; "" unmapped
         NameMemory names;
     };
+    // The size is kept here rather than asked of the host on every call;
+    // another handle on the same host file makes both ask again.
     struct OpenFile {
         int fd = -1;
         std::uint16_t generation = 0;
         std::uint8_t drive = 0;
         bool writable = false;
         std::uint64_t last_use = 0;
+        std::uint64_t device = 0;              // the host file, to find other handles on it
+        std::uint64_t inode = 0;
+        std::uint64_t size = 0;                // in bytes, the waiting writes included
+        std::vector<std::uint8_t> ahead;       // read ahead from ahead_start; dropped on a write
+        std::uint64_t ahead_start = 0;
+        std::vector<std::uint8_t> behind;      // written from behind_start, not yet on the host
+        std::uint64_t behind_start = 0;
     };
 
     // Services, one attempt each; the public calls repeat them on Retry.
@@ -129,8 +146,9 @@ private:
     bool single_target(const FileControlBlock& fcb, std::uint8_t& drive, ShortName& name) const;
     // False after raising "not ready" for an unmapped drive or the fault.
     bool ready(std::uint8_t drive, bool writing, HostError& error);
-    // The mapped directory, opened; -1 after raising "not ready" when it
-    // has gone, a read fault for an I/O error.
+    // The mapped directory, opened once the waiting writes are on the host;
+    // -1 after raising "not ready" when it has gone, a read fault for an I/O
+    // error.
     int open_root(std::uint8_t drive, bool writing, HostError& error);
     // The regular files of the directory under their short names.
     bool list_drive(int root, std::uint8_t drive, std::vector<ListedName>& listed, HostError& error,
@@ -155,6 +173,20 @@ private:
                 return 0xFF;
         }
     }
+
+    // The bytes of a read from the read-ahead run, refilled when they are not in it.
+    bool read_ahead(OpenFile& file, std::uint64_t offset, std::uint64_t wanted, std::uint64_t& got);
+    // Keeps a write's bytes in the write-behind run when they continue it
+    // and it has room; false when they must go to the host now.
+    bool hold(OpenFile& file, std::uint64_t offset, std::uint64_t bytes);
+    // Writes the waiting bytes; false with errno set, the rest still waiting.
+    bool flush(OpenFile& file);
+    // Other handles on the file: their waiting bytes go out, read-ahead runs
+    // are dropped and the size comes from the host. False after raising.
+    bool settle(OpenFile& file, bool writing, HostError& error);
+    // The other handles on the same host file take its size and forget
+    // what they read ahead.
+    void share_size(const OpenFile& file);
 
     OpenFile* handle_of(const FileControlBlock& fcb);
     void store_handle(FileControlBlock& fcb, int fd, std::uint8_t drive, bool writable);

@@ -2,6 +2,19 @@
 // size set by a zero-count write, close, and the table of host handles that
 // the control blocks refer to; the critical errors and their answers; the
 // calls that touch no file (parse, disks, transfer address).
+//
+// The editor moves its files one 512-byte block a call, so an open file
+// reads a run ahead and gathers consecutive writes into a run, and keeps its
+// size itself. Every call still does its own checks and space accounting,
+// so its outcome is the one an immediate host write would give. The waiting
+// bytes go to the host when a write does not continue them or would
+// overflow the run, before a read, a size change or the close of the file,
+// before any call by name (they all open the drive's directory first), and
+// on flush_all before each wait for a key. When the host then refuses them,
+// the call that wrote them has already succeeded: the failure goes to the
+// critical-error handler of the call at hand as a write fault (or write
+// protection), the bytes keep waiting for a Retry, and a Pass at the close
+// gives them up and fails the close.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -28,6 +41,23 @@ std::uint8_t write_error_code(int error)
 bool out_of_space(int error)
 {
     return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+// Reads until the bytes are in or the file ends; false with errno set.
+bool read_fully(int fd, std::uint8_t* into, std::uint64_t wanted, std::uint64_t offset,
+                std::uint64_t& got)
+{
+    got = 0;
+    while (got < wanted) {
+        const ssize_t n = ::pread(fd, into + got, wanted - got, off_t(offset + got));
+        if (n == 0)
+            break;
+        if (n > 0)
+            got += std::uint64_t(n);
+        else if (errno != EINTR)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -75,7 +105,17 @@ void HostFileSystem::store_handle(FileControlBlock& fcb, int fd, std::uint8_t dr
     release(file);
     if (next_generation == 0)
         next_generation = 1;
-    file = OpenFile{fd, next_generation++, drive, writable, ++use_clock};
+    struct stat info {};
+    (void)::fstat(fd, &info);  // the caller has just done the same
+    file.fd = fd;
+    file.generation = next_generation++;
+    file.drive = drive;
+    file.writable = writable;
+    file.last_use = ++use_clock;
+    file.device = std::uint64_t(info.st_dev);
+    file.inode = std::uint64_t(info.st_ino);
+    file.size = std::uint64_t(info.st_size);
+    share_size(file);  // a create may have emptied a file that other handles hold
     const auto slot = std::uint8_t(&file - open_files.data() + 1);
     fcb.reserved = {slot,
                     std::uint8_t(file.generation),
@@ -89,9 +129,117 @@ void HostFileSystem::store_handle(FileControlBlock& fcb, int fd, std::uint8_t dr
 
 void HostFileSystem::release(OpenFile& file)
 {
-    if (file.fd >= 0)
+    if (file.fd >= 0) {
+        (void)flush(file);  // the last chance; a close has reported any failure already
         ::close(file.fd);
+    }
     file.fd = -1;
+    file.ahead.clear();
+    file.behind.clear();
+}
+
+void HostFileSystem::share_size(const OpenFile& file)
+{
+    for (OpenFile& other : open_files)
+        if (&other != &file && other.fd >= 0 && other.device == file.device &&
+            other.inode == file.inode) {
+            other.size = file.size;
+            other.ahead.clear();
+        }
+}
+
+bool HostFileSystem::flush(OpenFile& file)
+{
+    std::uint64_t put = 0;
+    while (put < file.behind.size()) {
+        const ssize_t n = ::pwrite(file.fd, file.behind.data() + put, file.behind.size() - put,
+                                   off_t(file.behind_start + put));
+        if (n > 0) {
+            put += std::uint64_t(n);
+            continue;
+        }
+        if (n == 0)
+            errno = EIO;  // no progress: give up rather than loop
+        if (errno == EINTR)
+            continue;
+        const int failure = errno;
+        file.behind.erase(file.behind.begin(), file.behind.begin() + std::ptrdiff_t(put));
+        file.behind_start += put;
+        errno = failure;
+        return false;
+    }
+    file.behind.clear();
+    return true;
+}
+
+bool HostFileSystem::flush_all()
+{
+    bool all = true;
+    for (OpenFile& file : open_files)
+        if (file.fd >= 0 && !flush(file))
+            all = false;
+    return all;
+}
+
+bool HostFileSystem::settle(OpenFile& file, bool writing, HostError& error)
+{
+    bool shared = false;
+    for (OpenFile& other : open_files) {
+        if (&other == &file || other.fd < 0 || other.device != file.device ||
+            other.inode != file.inode)
+            continue;
+        shared = true;
+        other.ahead.clear();
+        if (!flush(other)) {
+            error.raise(write_error_code(errno), true);
+            return false;
+        }
+    }
+    if (!shared)
+        return true;
+    file.ahead.clear();
+    struct stat info {};
+    if (!flush(file)) {
+        error.raise(write_error_code(errno), true);
+        return false;
+    }
+    if (::fstat(file.fd, &info) != 0) {
+        error.raise(writing ? 0x0A : 0x0B, writing);
+        return false;
+    }
+    file.size = std::uint64_t(info.st_size);
+    return true;
+}
+
+bool HostFileSystem::read_ahead(OpenFile& file, std::uint64_t offset, std::uint64_t wanted,
+                                std::uint64_t& got)
+{
+    const std::uint64_t run_end = file.ahead_start + file.ahead.size();
+    if (file.ahead.empty() || offset < file.ahead_start || offset + wanted > run_end) {
+        file.ahead.resize(run_size);
+        std::uint64_t filled = 0;
+        const bool done = read_fully(file.fd, file.ahead.data(), run_size, offset, filled);
+        file.ahead.resize(done ? filled : 0);
+        file.ahead_start = offset;
+        if (!done)
+            return false;
+    }
+    got = std::min(wanted, file.ahead_start + file.ahead.size() - offset);
+    std::memcpy(transfer_area.data(), file.ahead.data() + (offset - file.ahead_start), got);
+    return true;
+}
+
+bool HostFileSystem::hold(OpenFile& file, std::uint64_t offset, std::uint64_t bytes)
+{
+    if (bytes >= run_size)
+        return false;
+    if (!file.behind.empty() && (offset != file.behind_start + file.behind.size() ||
+                                 file.behind.size() + bytes > run_size))
+        return false;
+    if (file.behind.empty())
+        file.behind_start = offset;
+    file.behind.insert(file.behind.end(), transfer_area.data(), transfer_area.data() + bytes);
+    return true;
 }
 
 std::uint8_t HostFileSystem::close(FileControlBlock& fcb)
@@ -105,14 +253,27 @@ std::uint8_t HostFileSystem::close(FileControlBlock& fcb)
         error.raise(0x02, true);
         passed = !retry(error, file->drive);
     }
-    // The handle goes in any case: what was written is on the host already.
+    // The handle goes in any case; the bytes still waiting are written
+    // first, and given up only on a Pass.
+    bool lost = false;
+    while (!lost && !flush(*file)) {
+        HostError error;
+        error.raise(write_error_code(errno), true);
+        lost = !retry(error, file->drive);
+    }
     struct stat info {};
-    if (!passed && ::fstat(file->fd, &info) == 0)
-        set_file_size(fcb, std::uint64_t(info.st_size));
+    if (::fstat(file->fd, &info) == 0) {
+        file->size = std::uint64_t(info.st_size);
+        share_size(*file);  // what this handle wrote is news to the others
+        if (!passed)
+            set_file_size(fcb, file->size);
+    }
+    file->behind.clear();
+    file->ahead.clear();
     const int closed = ::close(file->fd);
     file->fd = -1;
     fcb.reserved.fill(0);
-    return passed || closed != 0 ? 0xFF : 0x00;
+    return passed || lost || closed != 0 ? 0xFF : 0x00;
 }
 
 ReadResult HostFileSystem::random_block_read(FileControlBlock& fcb, std::uint16_t& count)
@@ -143,29 +304,23 @@ ReadResult HostFileSystem::random_block_read(FileControlBlock& fcb, std::uint16_
 ReadResult HostFileSystem::try_read(OpenFile& file, FileControlBlock& fcb, std::uint16_t& count,
                                     HostError& error)
 {
-    struct stat info {};
     if (faults.fails(file.drive, DriveFaultKind::NotReady))
         error.raise(0x02, false);
-    else if (::fstat(file.fd, &info) != 0)
-        error.raise(0x0B, false);
+    else if (settle(file, false, error) && !flush(file))
+        error.raise(write_error_code(errno), true);  // the bytes written before must be read
     const std::uint64_t record = record_size_of(fcb);
     const std::uint64_t first = load_le32(fcb.random_record);
     const std::uint64_t offset = first * record;
     const std::uint64_t wanted = count * record;
-    const auto size = std::uint64_t(info.st_size);
+    const std::uint64_t size = file.size;
     const std::uint64_t available = size > offset ? std::min(wanted, size - offset) : 0;
     if (!error.raised && available > 0 && faults.read_fails(file.drive, offset, offset + available))
         error.raise(0x04, false);
     std::uint64_t got = 0;
-    while (!error.raised && got < wanted) {
-        const ssize_t n =
-            ::pread(file.fd, transfer_area.data() + got, wanted - got, off_t(offset + got));
-        if (n < 0 && errno != EINTR)
-            error.raise(0x0B, false);
-        if (n == 0)
-            break;
-        got += n > 0 ? std::uint64_t(n) : 0;
-    }
+    if (!error.raised &&
+        !(wanted < run_size ? read_ahead(file, offset, wanted, got)
+                            : read_fully(file.fd, transfer_area.data(), wanted, offset, got)))
+        error.raise(0x0B, false);
     if (error.raised)
         return ReadResult::EndNoData;
     const std::uint64_t rest = got % record;
@@ -208,26 +363,35 @@ WriteResult HostFileSystem::random_block_write(FileControlBlock& fcb, std::uint1
 WriteResult HostFileSystem::try_write(OpenFile& file, FileControlBlock& fcb, std::uint16_t& count,
                                       HostError& error)
 {
-    struct stat info {};
     if (faults.fails(file.drive, DriveFaultKind::NotReady))
         error.raise(0x02, true);
     else if (!file.writable || faults.fails(file.drive, DriveFaultKind::Protect))
         error.raise(0x00, true);
-    else if (::fstat(file.fd, &info) != 0)
-        error.raise(0x0A, true);
+    else
+        (void)settle(file, true, error);
     if (error.raised)
         return WriteResult::DiskFull;
     const std::uint64_t record = record_size_of(fcb);
     const std::uint64_t first = load_le32(fcb.random_record);
     const std::uint64_t offset = first * record;
-    const auto size = std::uint64_t(info.st_size);
+    const std::uint64_t size = file.size;
     // Only whole records go out, as many as the space left takes.
     const std::uint64_t limit = faults.space_end(file.drive, size);
     std::uint64_t records = count;
     bool full = offset + records * record > limit;
     if (full)
         records = limit > offset ? std::min(records, (limit - offset) / record) : 0;
+    file.ahead.clear();
+    // A write that fills the disk goes out at once, after what waits.
     std::uint64_t put = 0;
+    if (!full && hold(file, offset, records * record)) {
+        put = records * record;
+    } else if (!flush(file)) {
+        error.raise(write_error_code(errno), true);
+        return WriteResult::DiskFull;
+    } else if (!full && hold(file, offset, records * record)) {
+        put = records * record;
+    }
     while (put < records * record) {
         const ssize_t n = ::pwrite(file.fd, transfer_area.data() + put, records * record - put,
                                    off_t(offset + put));
@@ -248,6 +412,7 @@ WriteResult HostFileSystem::try_write(OpenFile& file, FileControlBlock& fcb, std
         (void)cut;
     }
     faults.resize(file.drive, size, new_size);
+    file.size = new_size;
     count = std::uint16_t(records);
     set_random_record(fcb, std::uint32_t(first + records));
     set_file_size(fcb, new_size);
@@ -259,22 +424,22 @@ WriteResult HostFileSystem::try_write(OpenFile& file, FileControlBlock& fcb, std
 
 WriteResult HostFileSystem::try_set_size(OpenFile& file, FileControlBlock& fcb, HostError& error)
 {
-    struct stat info {};
     if (faults.fails(file.drive, DriveFaultKind::NotReady))
         error.raise(0x02, true);
     else if (!file.writable || faults.fails(file.drive, DriveFaultKind::Protect))
         error.raise(0x00, true);
-    else if (::fstat(file.fd, &info) != 0)
-        error.raise(0x0A, true);
+    else if (settle(file, true, error) && !flush(file))
+        error.raise(write_error_code(errno), true);
     if (error.raised)
         return WriteResult::DiskFull;
-    const auto size = std::uint64_t(info.st_size);
+    const std::uint64_t size = file.size;
     const std::uint64_t new_size =
         std::uint64_t(load_le32(fcb.random_record)) * record_size_of(fcb);
     if (new_size > size && new_size > faults.space_end(file.drive, size)) {
         faults.note_disk_full(file.drive);
         return WriteResult::DiskFull;
     }
+    file.ahead.clear();
     if (::ftruncate(file.fd, off_t(new_size)) != 0) {
         if (out_of_space(errno) || errno == EINVAL)
             return WriteResult::DiskFull;
@@ -282,6 +447,7 @@ WriteResult HostFileSystem::try_set_size(OpenFile& file, FileControlBlock& fcb, 
         return WriteResult::DiskFull;
     }
     faults.resize(file.drive, size, new_size);
+    file.size = new_size;
     set_file_size(fcb, new_size);
     return WriteResult::Ok;
 }

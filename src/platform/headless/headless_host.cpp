@@ -33,6 +33,7 @@ void HeadlessKeyboard::wait_for_input(std::uint8_t known_shift)
 {
     if (have_waiting || shift_state != known_shift)
         return;
+    (void)host.files.flush_all();  // nothing written waits in memory while the editor waits
     if (next == script.size())
         host.finish(0);  // the script is used up while the editor waits: the normal way out
     const ScriptKey& item = script[next++];
@@ -130,6 +131,8 @@ bool HeadlessHost::start(const HostOptions& options, std::string& error, int& st
 
 void HeadlessHost::finish(int status)
 {
+    if (!files.flush_all())
+        std::fprintf(stderr, "veltrane: cannot write a file: %s\n", std::strerror(errno));
     const std::string text = format_dump(video);
     std::FILE* out = dump ? dump : stdout;
     const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;

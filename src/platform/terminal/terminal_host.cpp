@@ -63,8 +63,9 @@ private:
 
 class TerminalProcess final : public ProcessServices {
 public:
-    TerminalProcess(EventLog& event_log, TerminalPrinter& printer_device)
-        : log(event_log), printer(printer_device)
+    TerminalProcess(EventLog& event_log, TerminalPrinter& printer_device,
+                    HostFileSystem& file_system)
+        : log(event_log), printer(printer_device), files(file_system)
     {
     }
     // Leaves curses (the text must stay on the shell's screen) and writes.
@@ -76,6 +77,7 @@ protected:
 private:
     EventLog& log;
     TerminalPrinter& printer;
+    HostFileSystem& files;
 };
 
 void TerminalSound::tone(std::uint16_t divisor, std::uint8_t units)
@@ -157,6 +159,8 @@ void TerminalProcess::print_dollar_string(const char* text)
 void TerminalProcess::end_process(int)
 {
     leave_terminal();
+    if (!files.flush_all())
+        write_plain("veltrane: a file could not be written in full\n");
     printer.close();
     log.close();
 }
@@ -168,8 +172,8 @@ struct TerminalHost {
     TerminalKeyboard keyboard{session, video};
     TerminalSound sound{session, video, log};
     TerminalPrinter printer{log};
-    TerminalProcess process{log, printer};
     HostFileSystem files;
+    TerminalProcess process{log, printer, files};
     Platform platform{video, keyboard, sound, process, files, printer};
 };
 
@@ -209,6 +213,7 @@ bool start_terminal_host(const HostOptions& options, Platform*& platform, std::s
     }
     host.video.start();
     host.keyboard.start();
+    host.keyboard.files = &host.files;
     // The BIOS equipment word names the adapter of the start mode.
     const std::uint16_t adapter_bits = host.video.mode() == 7 ? 0x30 : 0x20;
     host.process.equipment_word = std::uint16_t((host.process.equipment_word & 0xFFCF) | adapter_bits);

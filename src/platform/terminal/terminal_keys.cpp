@@ -12,6 +12,7 @@
 #include <curses.h>
 
 #include "platform/cp437.hpp"
+#include "platform/host_files.hpp"
 #include "platform/pc_keys.hpp"
 
 namespace veltrane {
@@ -195,6 +196,8 @@ void TerminalKeyboard::wait_for_input(std::uint8_t known_shift)
         if (waiting || shift_state != known_shift)
             return;
         video.present();
+        if (files)
+            (void)files->flush_all();
         wait_for_terminal_input();
     }
 }

@@ -15,6 +15,8 @@
 
 namespace veltrane {
 
+class HostFileSystem;
+
 // What a terminal key stands for: a PC key, or a lock it toggles.
 struct TerminalKey {
     BiosKey key{};
@@ -47,6 +49,9 @@ public:
     bool key_waiting(BiosKey& key) override;
     BiosKey read_key() override;
     void wait_for_input(std::uint8_t known_shift) override;
+
+    // Its waiting writes go to the host before each wait; none for the key viewer.
+    HostFileSystem* files = nullptr;
 
 private:
     enum class Step : std::uint8_t { NoInput, KeyWaits, ShiftChanged, Ignored };
