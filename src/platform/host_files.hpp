@@ -107,9 +107,11 @@ private:
         std::uint64_t last_use = 0;
         std::uint64_t device = 0;              // the host file, to find other handles on it
         std::uint64_t inode = 0;
+        bool shared = false;                   // another handle is open on it
         std::uint64_t size = 0;                // in bytes, the waiting writes included
-        std::vector<std::uint8_t> ahead;       // read ahead from ahead_start; dropped on a write
-        std::uint64_t ahead_start = 0;
+        std::vector<std::uint8_t> ahead;       // the read-ahead run's room
+        std::uint64_t ahead_start = 0;         // where the run begins in the file
+        std::uint64_t ahead_length = 0;        // its bytes; 0 once a write or size change drops it
         std::vector<std::uint8_t> behind;      // written from behind_start, not yet on the host
         std::uint64_t behind_start = 0;
     };
@@ -187,10 +189,13 @@ private:
     // The other handles on the same host file take its size and forget
     // what they read ahead.
     void share_size(const OpenFile& file);
+    // Notes on each open handle of a host file whether another one is open.
+    void mark_shared(std::uint64_t device, std::uint64_t inode);
 
     OpenFile* handle_of(const FileControlBlock& fcb);
     void store_handle(FileControlBlock& fcb, int fd, std::uint8_t drive, bool writable);
-    void release(OpenFile& file);
+    // Closes the host file after writing what waits; the result of close(2).
+    int release(OpenFile& file);
 
     std::array<Drive, drive_count> drives;
     std::array<OpenFile, open_file_limit> open_files;

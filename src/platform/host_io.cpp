@@ -115,7 +115,7 @@ void HostFileSystem::store_handle(FileControlBlock& fcb, int fd, std::uint8_t dr
     file.device = std::uint64_t(info.st_dev);
     file.inode = std::uint64_t(info.st_ino);
     file.size = std::uint64_t(info.st_size);
-    share_size(file);  // a create may have emptied a file that other handles hold
+    mark_shared(file.device, file.inode);
     const auto slot = std::uint8_t(&file - open_files.data() + 1);
     fcb.reserved = {slot,
                     std::uint8_t(file.generation),
@@ -127,15 +127,23 @@ void HostFileSystem::store_handle(FileControlBlock& fcb, int fd, std::uint8_t dr
                     0};
 }
 
-void HostFileSystem::release(OpenFile& file)
+int HostFileSystem::release(OpenFile& file)
 {
-    if (file.fd >= 0) {
-        (void)flush(file);  // the last chance; a close has reported any failure already
-        ::close(file.fd);
+    if (file.fd < 0)
+        return 0;
+    (void)flush(file);  // the last chance; a close has reported any failure already
+    struct stat info {};
+    if (file.shared && ::fstat(file.fd, &info) == 0) {
+        file.size = std::uint64_t(info.st_size);
+        share_size(file);  // what this handle wrote is news to the others
     }
+    const int closed = ::close(file.fd);
     file.fd = -1;
-    file.ahead.clear();
+    mark_shared(file.device, file.inode);
+    file.shared = false;
+    file.ahead_length = 0;
     file.behind.clear();
+    return closed;
 }
 
 void HostFileSystem::share_size(const OpenFile& file)
@@ -144,8 +152,19 @@ void HostFileSystem::share_size(const OpenFile& file)
         if (&other != &file && other.fd >= 0 && other.device == file.device &&
             other.inode == file.inode) {
             other.size = file.size;
-            other.ahead.clear();
+            other.ahead_length = 0;
         }
+}
+
+void HostFileSystem::mark_shared(std::uint64_t device, std::uint64_t inode)
+{
+    const auto same = [&](const OpenFile& f) {
+        return f.fd >= 0 && f.device == device && f.inode == inode;
+    };
+    const bool shared = std::count_if(open_files.begin(), open_files.end(), same) > 1;
+    for (OpenFile& file : open_files)
+        if (same(file))
+            file.shared = shared;
 }
 
 bool HostFileSystem::flush(OpenFile& file)
@@ -183,21 +202,19 @@ bool HostFileSystem::flush_all()
 
 bool HostFileSystem::settle(OpenFile& file, bool writing, HostError& error)
 {
-    bool shared = false;
+    if (!file.shared)
+        return true;
     for (OpenFile& other : open_files) {
         if (&other == &file || other.fd < 0 || other.device != file.device ||
             other.inode != file.inode)
             continue;
-        shared = true;
-        other.ahead.clear();
+        other.ahead_length = 0;
         if (!flush(other)) {
             error.raise(write_error_code(errno), true);
             return false;
         }
     }
-    if (!shared)
-        return true;
-    file.ahead.clear();
+    file.ahead_length = 0;
     struct stat info {};
     if (!flush(file)) {
         error.raise(write_error_code(errno), true);
@@ -214,17 +231,17 @@ bool HostFileSystem::settle(OpenFile& file, bool writing, HostError& error)
 bool HostFileSystem::read_ahead(OpenFile& file, std::uint64_t offset, std::uint64_t wanted,
                                 std::uint64_t& got)
 {
-    const std::uint64_t run_end = file.ahead_start + file.ahead.size();
-    if (file.ahead.empty() || offset < file.ahead_start || offset + wanted > run_end) {
-        file.ahead.resize(run_size);
+    const std::uint64_t run_end = file.ahead_start + file.ahead_length;
+    if (file.ahead_length == 0 || offset < file.ahead_start || offset + wanted > run_end) {
+        file.ahead.resize(run_size);  // once per handle
         std::uint64_t filled = 0;
         const bool done = read_fully(file.fd, file.ahead.data(), run_size, offset, filled);
-        file.ahead.resize(done ? filled : 0);
+        file.ahead_length = done ? filled : 0;
         file.ahead_start = offset;
         if (!done)
             return false;
     }
-    got = std::min(wanted, file.ahead_start + file.ahead.size() - offset);
+    got = std::min(wanted, file.ahead_start + file.ahead_length - offset);
     std::memcpy(transfer_area.data(), file.ahead.data() + (offset - file.ahead_start), got);
     return true;
 }
@@ -262,16 +279,10 @@ std::uint8_t HostFileSystem::close(FileControlBlock& fcb)
         lost = !retry(error, file->drive);
     }
     struct stat info {};
-    if (::fstat(file->fd, &info) == 0) {
-        file->size = std::uint64_t(info.st_size);
-        share_size(*file);  // what this handle wrote is news to the others
-        if (!passed)
-            set_file_size(fcb, file->size);
-    }
-    file->behind.clear();
-    file->ahead.clear();
-    const int closed = ::close(file->fd);
-    file->fd = -1;
+    if (!passed && ::fstat(file->fd, &info) == 0)
+        set_file_size(fcb, std::uint64_t(info.st_size));
+    file->behind.clear();  // what a Pass gave up
+    const int closed = release(*file);
     fcb.reserved.fill(0);
     return passed || lost || closed != 0 ? 0xFF : 0x00;
 }
@@ -381,7 +392,7 @@ WriteResult HostFileSystem::try_write(OpenFile& file, FileControlBlock& fcb, std
     bool full = offset + records * record > limit;
     if (full)
         records = limit > offset ? std::min(records, (limit - offset) / record) : 0;
-    file.ahead.clear();
+    file.ahead_length = 0;
     // A write that fills the disk goes out at once, after what waits.
     std::uint64_t put = 0;
     if (!full && hold(file, offset, records * record)) {
@@ -439,7 +450,7 @@ WriteResult HostFileSystem::try_set_size(OpenFile& file, FileControlBlock& fcb, 
         faults.note_disk_full(file.drive);
         return WriteResult::DiskFull;
     }
-    file.ahead.clear();
+    file.ahead_length = 0;
     if (::ftruncate(file.fd, off_t(new_size)) != 0) {
         if (out_of_space(errno) || errno == EINVAL)
             return WriteResult::DiskFull;

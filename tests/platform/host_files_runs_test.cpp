@@ -1,0 +1,261 @@
+// The runs an open file reads ahead and the block writes it gathers: every
+// call sees what the calls before it wrote, on the same handle, another one
+// or by name; size changes drop what was read beyond them; a full disk still
+// takes exactly the whole records that fit; the bytes reach the host before
+// any call by name, at the close and on flush_all; a host that refuses them
+// later is reported, not ignored.
+#include <csignal>
+#include <random>
+#include <sys/resource.h>
+
+#include "host_files_fixture.hpp"
+
+namespace veltrane::test {
+namespace {
+
+class Runs : public HostFilesTest {
+protected:
+    // Reads count bytes at offset through the block (record size 1).
+    std::string read_at(FileControlBlock& block, std::uint32_t offset, std::uint16_t count,
+                        ReadResult* result = nullptr)
+    {
+        set_record(block, 1, offset);
+        const ReadResult got = files.random_block_read(block, count);
+        if (result)
+            *result = got;
+        return std::string(reinterpret_cast<const char*>(area.data()), count);
+    }
+    // Sets the size through a zero-count write.
+    WriteResult set_size(FileControlBlock& block, std::uint32_t size)
+    {
+        set_record(block, 1, size);
+        std::uint16_t none = 0;
+        return files.random_block_write(block, none);
+    }
+    static std::string pattern(std::size_t size, unsigned seed)
+    {
+        std::mt19937 random(seed);
+        std::string text(size, ' ');
+        for (char& c : text)
+            c = char('a' + random() % 26);
+        return text;
+    }
+};
+
+TEST_F(Runs, AReadAfterAWriteSeesTheNewBytesThroughAnyHandle)
+{
+    const std::string old_text = pattern(200000, 1);
+    put("a/data.txt", old_text);
+    ASSERT_TRUE(configure());
+    FileControlBlock block = fcb("data.txt");
+    ASSERT_EQ(files.open(block), 0);
+    std::string now = old_text;
+    EXPECT_EQ(read_at(block, 1000, 512), now.substr(1000, 512));  // it reads ahead
+    ASSERT_EQ(write_at(block, 1100, "FIRST"), WriteResult::Ok);
+    now.replace(1100, 5, "FIRST");
+    EXPECT_EQ(read_at(block, 1000, 512), now.substr(1000, 512));
+    FileControlBlock other = fcb("data.txt");
+    ASSERT_EQ(files.open(other), 0);
+    EXPECT_EQ(read_at(block, 1000, 512), now.substr(1000, 512));  // both read ahead
+    EXPECT_EQ(read_at(other, 1000, 512), now.substr(1000, 512));
+    ASSERT_EQ(write_at(block, 1200, "NEW BYTES"), WriteResult::Ok);
+    ASSERT_EQ(write_at(block, 1209, "MORE"), WriteResult::Ok);
+    now.replace(1200, 13, "NEW BYTESMORE");
+    EXPECT_EQ(read_at(block, 1000, 512), now.substr(1000, 512));
+    EXPECT_EQ(read_at(other, 1000, 512), now.substr(1000, 512));
+    // The other handle's write past the end is seen, size and all, by the first.
+    ASSERT_EQ(write_at(other, 200000, "TAIL"), WriteResult::Ok);
+    ReadResult result{};
+    EXPECT_EQ(read_at(block, 199990, 100, &result), now.substr(199990) + "TAIL");
+    EXPECT_EQ(result, ReadResult::EndNoData);
+    EXPECT_EQ(files.close(other), 0);
+    ASSERT_EQ(write_at(block, 200004, "END"), WriteResult::Ok);
+    EXPECT_EQ(files.close(block), 0);
+    EXPECT_EQ(size_field(block), 200007u);
+    EXPECT_EQ(get("a/data.txt"), now + "TAILEND");
+}
+
+TEST_F(Runs, ACreateThatEmptiesAnOpenFileIsSeenThroughTheOtherHandle)
+{
+    put("a/data.txt", pattern(3000, 9));
+    ASSERT_TRUE(configure());
+    FileControlBlock block = fcb("data.txt");
+    ASSERT_EQ(files.open(block), 0);
+    EXPECT_EQ(read_at(block, 0, 100).size(), 100u);
+    FileControlBlock fresh = fcb("data.txt");
+    ASSERT_EQ(files.create(fresh), 0);
+    ASSERT_EQ(write_at(fresh, 0, "new"), WriteResult::Ok);
+    EXPECT_EQ(read_at(block, 0, 100), "new");
+    ASSERT_EQ(write_at(fresh, 3, "er"), WriteResult::Ok);
+    EXPECT_EQ(files.close(fresh), 0);
+    ReadResult result{};
+    EXPECT_EQ(read_at(block, 0, 100, &result), "newer");
+    EXPECT_EQ(result, ReadResult::EndNoData);
+    EXPECT_EQ(read_at(block, 5, 100, &result), "");
+    ASSERT_EQ(write_at(block, 0, "N"), WriteResult::Ok);
+    EXPECT_EQ(size_field(block), 5u);  // the size the other handle left
+    EXPECT_EQ(files.close(block), 0);
+    EXPECT_EQ(get("a/data.txt"), "Newer");
+}
+
+TEST_F(Runs, InterleavedInputAndOutputAtOddPositions)
+{
+    const std::string input = pattern(300000, 2);
+    put("a/in.txt", input);
+    ASSERT_TRUE(configure());
+    FileControlBlock in = fcb("in.txt");
+    FileControlBlock out = fcb("out.txt");
+    ASSERT_EQ(files.open(in), 0);
+    ASSERT_EQ(files.create(out), 0);
+    std::string expected;
+    std::mt19937 random(7);
+    std::uint32_t from = 3;
+    while (from < input.size()) {
+        const auto count = std::uint16_t(1 + random() % 1500);
+        const std::string got = read_at(in, from, count);
+        ASSERT_EQ(got, input.substr(from, count)) << from;
+        // Mostly where the output ends; now and then back over what it holds.
+        std::uint32_t to = std::uint32_t(expected.size());
+        if (random() % 8 == 0 && to > 5000)
+            to -= std::uint32_t(1 + random() % 5000);
+        ASSERT_EQ(write_at(out, to, got), WriteResult::Ok);
+        if (expected.size() < to + got.size())
+            expected.resize(to + got.size());
+        expected.replace(to, got.size(), got);
+        if (random() % 16 == 0) {  // reading the output back sees what was written
+            ASSERT_EQ(read_at(out, to, std::uint16_t(got.size())), got) << to;
+        }
+        from += count + std::uint32_t(random() % 3);
+    }
+    EXPECT_EQ(files.close(in), 0);
+    EXPECT_EQ(files.close(out), 0);
+    EXPECT_EQ(size_field(out), expected.size());
+    EXPECT_EQ(get("a/out.txt"), expected);
+}
+
+TEST_F(Runs, ASizeSetByAZeroCountWriteDropsWhatLayBeyondIt)
+{
+    const std::string text = pattern(100000, 3);
+    put("a/cut.txt", text);
+    ASSERT_TRUE(configure());
+    FileControlBlock block = fcb("cut.txt");
+    ASSERT_EQ(files.open(block), 0);
+    ASSERT_EQ(write_at(block, 3000, "waiting"), WriteResult::Ok);
+    EXPECT_EQ(read_at(block, 0, 4000).substr(3000, 7), "waiting");  // the run holds far more
+    ASSERT_EQ(set_size(block, 1000), WriteResult::Ok);
+    ReadResult result{};
+    EXPECT_EQ(read_at(block, 500, 1000, &result), text.substr(500, 500));
+    EXPECT_EQ(result, ReadResult::EndNoData);
+    // Grown again, the file holds zeros past the cut: neither the bytes read
+    // ahead before nor a write that waited at the cut come back.
+    ASSERT_EQ(set_size(block, 8000), WriteResult::Ok);
+    EXPECT_EQ(read_at(block, 0, 8000), text.substr(0, 1000) + std::string(7000, '\0'));
+    ASSERT_EQ(write_at(block, 6000, "waiting too"), WriteResult::Ok);
+    ASSERT_EQ(set_size(block, 5000), WriteResult::Ok);
+    EXPECT_EQ(read_at(block, 0, 8000), text.substr(0, 1000) + std::string(4000, '\0'));
+    // Records of 512: the last one is partial and filled with zeros.
+    ASSERT_EQ(set_size(block, 1200), WriteResult::Ok);
+    set_record(block, 512, 1);
+    std::uint16_t count = 10;
+    EXPECT_EQ(files.random_block_read(block, count), ReadResult::EndPartial);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(files.close(block), 0);
+    EXPECT_EQ(get("a/cut.txt"), text.substr(0, 1000) + std::string(200, '\0'));
+}
+
+TEST_F(Runs, AFullDriveStillTakesExactlyTheWholeRecordsThatFit)
+{
+    ASSERT_TRUE(configure({"A:full=5000"}));  // nine 512-byte units
+    FileControlBlock block = fcb("out.txt");
+    ASSERT_EQ(files.create(block), 0);
+    const std::string text = pattern(6000, 4);
+    std::uint16_t written = 0;
+    for (std::uint32_t at = 0; at < 4096; at += 512) {
+        ASSERT_EQ(write_at(block, at, text.substr(at, 512), &written), WriteResult::Ok) << at;
+        EXPECT_EQ(written, 512);
+    }
+    EXPECT_EQ(write_at(block, 4096, text.substr(4096, 1000), &written), WriteResult::DiskFull);
+    EXPECT_EQ(written, 512);
+    EXPECT_EQ(size_field(block), 4608u);
+    EXPECT_EQ(write_at(block, 4608, "x", &written), WriteResult::DiskFull);
+    EXPECT_EQ(written, 0);
+    // What fitted is on the host before the close, and stays after it.
+    EXPECT_EQ(get("a/out.txt"), text.substr(0, 4608));
+    EXPECT_EQ(files.close(block), 0);
+    EXPECT_EQ(get("a/out.txt"), text.substr(0, 4608));
+    EXPECT_TRUE(script.seen.empty());
+}
+
+TEST_F(Runs, CallsByNameSeeEveryByteWrittenBefore)
+{
+    put("a/in.txt", "the old input");
+    ASSERT_TRUE(configure());
+    FileControlBlock out = fcb("out.tmp");
+    ASSERT_EQ(files.create(out), 0);
+    const std::string text = pattern(20000, 5);
+    for (std::uint32_t at = 0; at < text.size(); at += 512)
+        ASSERT_EQ(write_at(out, at, text.substr(at, 512)), WriteResult::Ok);
+    FileControlBlock sized = fcb("out.tmp");
+    ASSERT_EQ(files.file_size(sized), 0);
+    EXPECT_EQ(random_record(sized), (20000u + 127) / 128);
+    EXPECT_EQ(search("OUT.TMP").substr(0, 8), "OUT     ");
+    EXPECT_EQ(std::uint32_t(area[29] | area[30] << 8 | area[31] << 16), 20000u);
+    FileControlBlock in = fcb("in.txt");
+    ASSERT_EQ(files.remove(in), 0);
+    ASSERT_EQ(rename("out.tmp", "in.txt"), 0);
+    EXPECT_EQ(get("a/in.txt"), text);  // before the close
+    ASSERT_EQ(write_at(out, 20000, "!"), WriteResult::Ok);
+    EXPECT_EQ(files.close(out), 0);
+    EXPECT_EQ(get("a/in.txt"), text + "!");
+    EXPECT_EQ(names("a"), (std::vector<std::string>{"in.txt"}));
+}
+
+TEST_F(Runs, FlushAllLeavesTheBytesOnTheHost)
+{
+    ASSERT_TRUE(configure());
+    FileControlBlock one = fcb("one.txt");
+    FileControlBlock two = fcb("b:two.txt");
+    ASSERT_EQ(files.create(one), 0);
+    ASSERT_EQ(files.create(two), 0);
+    const std::string text = pattern(3000, 6);
+    for (std::uint32_t at = 0; at < text.size(); at += 500) {
+        ASSERT_EQ(write_at(one, at, text.substr(at, 500)), WriteResult::Ok);
+        ASSERT_EQ(write_at(two, at + 7, text.substr(at, 500)), WriteResult::Ok);
+    }
+    EXPECT_TRUE(files.flush_all());
+    // As a process that ends now leaves them, without closing.
+    EXPECT_EQ(get("a/one.txt"), text);
+    EXPECT_EQ(get("b/two.txt"), std::string(7, '\0') + text);
+    EXPECT_EQ(files.close(one), 0);
+    EXPECT_EQ(files.close(two), 0);
+    EXPECT_EQ(get("a/one.txt"), text);
+}
+
+// The host stops taking bytes past a size limit: the writes that waited
+// fail when they go out, at the close, which asks the handler and fails on
+// Pass; nothing is dropped before that answer.
+TEST_F(Runs, BytesTheHostRefusesLaterAreReportedAtTheClose)
+{
+    ASSERT_TRUE(configure());
+    FileControlBlock block = fcb("out.txt");
+    ASSERT_EQ(files.create(block), 0);
+    const std::string text = pattern(3000, 8);
+    ASSERT_EQ(write_at(block, 0, text.substr(0, 1500)), WriteResult::Ok);
+    ASSERT_EQ(write_at(block, 1500, text.substr(1500)), WriteResult::Ok);
+    rlimit old_limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old_limit;
+    small.rlim_cur = 2048;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    script.answers = {CriticalAnswer::Retry};  // then Pass
+    const std::uint8_t closed = files.close(block);
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(closed, 0xFF);
+    EXPECT_EQ(script.seen, (std::vector<CriticalError>{{0x0A, 0, true}, {0x0A, 0, true}}));
+    EXPECT_EQ(get("a/out.txt"), text.substr(0, 2048));
+}
+
+} // namespace
+} // namespace veltrane::test
