@@ -96,12 +96,15 @@ void HostFileSystem::store_handle(FileControlBlock& fcb, int fd, std::uint8_t dr
 {
     const auto free_slot = std::find_if(open_files.begin(), open_files.end(),
                                         [](const OpenFile& file) { return file.fd < 0; });
+    // The least recently used goes, sooner one without bytes the host refused.
+    const auto sooner = [](const OpenFile& a, const OpenFile& b) {
+        if (a.behind.empty() != b.behind.empty())
+            return a.behind.empty();
+        return a.last_use < b.last_use;
+    };
     OpenFile& file = free_slot != open_files.end()
                          ? *free_slot
-                         : *std::min_element(open_files.begin(), open_files.end(),
-                                             [](const OpenFile& a, const OpenFile& b) {
-                                                 return a.last_use < b.last_use;
-                                             });
+                         : *std::min_element(open_files.begin(), open_files.end(), sooner);
     release(file);
     if (next_generation == 0)
         next_generation = 1;
