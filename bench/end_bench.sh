@@ -19,7 +19,9 @@ awk -v total=$((megabytes * 1024 * 1024)) 'BEGIN {
     }
 }' >big.txt
 cp big.txt original.txt
-printf '<F1><F3>Y' >keys
+# Through the start-up screens into editing, then END on the unmodified
+# text, answered Y to save it anyway.
+printf '<Enter><Enter><F9><F1><F3>Y' >keys
 
 now() { date +%s.%N; }
 elapsed() { echo "$2 - $1" | bc; }
