@@ -58,7 +58,7 @@ enum class Ending : std::uint8_t { Written, Failed, Stuck };
 // round that neither writes nor reads anything cannot get further: the
 // input cannot be read, or in place the text has no room behind it; END
 // then stops with a message and the input stays as it is.
-Ending pass_rest_of_input(DataArea& data)
+Ending write_and_read_segments(DataArea& data)
 {
     FileSlot& input = slot_of(data.files, SlotId::Input);
     TextBuffer& text = data.buffer.text;
@@ -86,6 +86,19 @@ Ending pass_rest_of_input(DataArea& data)
             return Ending::Stuck;
         }
     }
+}
+
+// The segments pass with both files held open; afterwards they are closed
+// as after any command, but for a written output, which end_output closes.
+Ending pass_rest_of_input(DataArea& data)
+{
+    data.files.hold_open = true;
+    const Ending ending = write_and_read_segments(data);
+    data.files.hold_open = false;
+    release_input(data);
+    if (ending != Ending::Written)
+        (void)flush_and_close(data, slot_of(data.files, SlotId::Output));
+    return ending;
 }
 
 // After a full disk moved an in-place text to a new output file, the input

@@ -60,6 +60,9 @@ struct FileState {
     // A read of the input failed with a disk error answered P: the input has
     // not been read to its end, so END must not complete until a load gets on.
     bool input_read_failed = false;
+    // END keeps INPUT and OUTPUT open from one segment to the next and
+    // closes them when it is done, instead of once a segment.
+    bool hold_open = false;
     WriteOutcome write_outcome{};
 };
 

@@ -111,7 +111,7 @@ bool write_lines(DataArea& data, std::uint16_t end_offset)
             close_slot(data, *slot);
         return false;
     }
-    return flush_and_close(data, *slot);
+    return data.files.hold_open || flush_and_close(data, *slot);
 }
 
 bool quit_file(DataArea& data, bool ask)
