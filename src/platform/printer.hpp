@@ -1,6 +1,7 @@
 #pragma once
 // The BIOS printer services (INT 17h) for printers 0 to 2: print a byte,
-// initialise, read the status byte. The printer issue fills in the hosts.
+// initialise, read the status byte. Both hosts meet the --fault prn: faults
+// through PrinterFaultClock (printer_faults.hpp).
 #include <cstdint>
 
 namespace veltrane {

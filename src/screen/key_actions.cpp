@@ -39,9 +39,9 @@ constexpr KeyActionTable key_action_table{{
     {0x00, key_indent, "INDENT"},
     {0x00, key_not_ready, "CANCEL"},  // key_cancel
     {0x00, key_split, "SPLIT "},
-    {0x00, key_not_ready, "PRINTS"},  // key_prints
-    {0x00, key_not_ready, "SPACE "},  // key_space
-    {0x00, key_not_ready, "EJECT "},  // key_eject
+    {0x00, key_prints, "PRINTS"},
+    {0x00, key_space, "SPACE "},
+    {0x00, key_eject, "EJECT "},
     {0x00, key_undelete, "UNDELE"},
     {0x00, key_wrap, " WRAP "},
     {0xC0, next_key_set, " KEYS "},

@@ -113,8 +113,12 @@ TEST_F(KeyTables, DisabledOrEmptySlotIsRefused)
 
 TEST_F(KeyTables, ActionsWithoutHandlersRefuseTheKey)
 {
+    // An action whose row still points at the stand-in, on an enabled slot.
+    KeyAction waiting{0, key_not_ready, "NONE  "};
+    assign_key(screen, 3, waiting);
+    enable_key(screen, 3);
     std::uint8_t result = 7;
-    EXPECT_TRUE(run_key_action(d, 32, result));  // PRINTS is enabled, its handler is not built yet
+    EXPECT_TRUE(run_key_action(d, 3, result));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(m.sound.tones, Tones{"ClickLow"});
 }

@@ -61,6 +61,10 @@ void HeadlessProcess::end_process(int status)
 
 std::uint8_t HeadlessPrinter::print_byte(std::uint8_t unit, std::uint8_t byte)
 {
+    // A fault in force keeps the byte from the printer, the log and the file.
+    if (const std::uint8_t failed = fault_clock.failure(); failed != 0)
+        return failed;
+    ++fault_clock.bytes_printed;
     log.printed(unit, byte);
     if (output) {
         std::fputc(byte, output);
@@ -121,6 +125,7 @@ bool HeadlessHost::start(const HostOptions& options, std::string& error, int& st
         status = 2;
         return false;
     }
+    printer.fault_clock.faults = files.printer_faults();
     if (!options.file.empty() && !files.resolve_command_line_file(options.file, process, error)) {
         status = 1;
         return false;

@@ -11,6 +11,7 @@
 #include "platform/host_files.hpp"
 #include "platform/host_options.hpp"
 #include "platform/platform.hpp"
+#include "platform/printer_faults.hpp"
 
 namespace veltrane {
 
@@ -60,6 +61,7 @@ public:
     std::uint8_t initialise(std::uint8_t unit) override;
     std::uint8_t status(std::uint8_t unit) override;
     std::FILE* output = nullptr;
+    PrinterFaultClock fault_clock;  // the --fault prn:... faults
 
 private:
     EventLog& log;

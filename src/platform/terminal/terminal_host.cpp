@@ -13,6 +13,7 @@
 
 #include "platform/event_log.hpp"
 #include "platform/host_files.hpp"
+#include "platform/printer_faults.hpp"
 #include "platform/terminal/terminal_keys.hpp"
 #include "platform/terminal/terminal_screen.hpp"
 #include "platform/terminal/terminal_session.hpp"
@@ -53,12 +54,13 @@ public:
     std::uint8_t print_byte(std::uint8_t unit, std::uint8_t byte) override;
     std::uint8_t initialise(std::uint8_t unit) override;
     std::uint8_t status(std::uint8_t unit) override;
+    PrinterFaultClock fault_clock;  // the --fault prn:... faults
 
 private:
     EventLog& log;
     std::FILE* output = nullptr;
     bool is_pipe = false;
-    bool failed = false;  // a write failed: the printer reports an I/O error
+    bool failed = false;  // the last write failed: the printer reports an I/O error
 };
 
 class TerminalProcess final : public ProcessServices {
@@ -128,9 +130,15 @@ std::uint8_t TerminalPrinter::print_byte(std::uint8_t unit, std::uint8_t byte)
 {
     if (!output)
         return printer_status::timeout;
+    // A fault in force keeps the byte from the printer and the log.
+    if (const std::uint8_t failed_call = fault_clock.failure(); failed_call != 0)
+        return failed_call;
+    ++fault_clock.bytes_printed;
     log.printed(unit, byte);
-    if (std::fputc(byte, output) == EOF || std::fflush(output) != 0)
-        failed = true;
+    // A failed write reports an I/O error for this byte; a retry writes again.
+    failed = std::fputc(byte, output) == EOF || std::fflush(output) != 0;
+    if (failed)
+        std::clearerr(output);
     return status(unit);
 }
 
@@ -197,6 +205,7 @@ bool open_host_files(TerminalHost& host, const HostOptions& options, std::string
         status = 2;
         return false;
     }
+    host.printer.fault_clock.faults = host.files.printer_faults();
     return options.file.empty() || host.files.resolve_command_line_file(options.file, host.process, error);
 }
 
