@@ -45,6 +45,7 @@ struct CommandState {
     LineRecord command_line{};  // row 24 while the command line is active; 70 positions in use
     CommandRecall recall{};     // empty at start, kept for the whole run
     TokenList tokens{};         // the words of the command being run, split from command_line
+    LineRecord scale_line{};    // the ScaleLine that COLUMN puts in the window; fixed, never pooled
 };
 
 } // namespace veltrane
