@@ -14,8 +14,6 @@ CommandResult cmd_changeu(DataArea&) { return CommandResult::NotBuilt; }
 CommandResult cmd_changef(DataArea&) { return CommandResult::NotBuilt; }
 CommandResult cmd_changel(DataArea&) { return CommandResult::NotBuilt; }
 
-CommandResult cmd_tabs(DataArea&) { return CommandResult::NotBuilt; }
-CommandResult cmd_mask(DataArea&) { return CommandResult::NotBuilt; }
 
 CommandResult cmd_set(DataArea&) { return CommandResult::NotBuilt; }
 CommandResult cmd_macro(DataArea&) { return CommandResult::NotBuilt; }

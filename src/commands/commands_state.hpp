@@ -46,6 +46,8 @@ struct CommandState {
     CommandRecall recall{};     // empty at start, kept for the whole run
     TokenList tokens{};         // the words of the command being run, split from command_line
     LineRecord scale_line{};    // the ScaleLine that COLUMN puts in the window; fixed, never pooled
+    LineRecord ruler_scale{};   // TABS and MASK: the plain scale of row 24
+    LineRecord ruler_line{};    // TABS and MASK: the line edited on row 25
 };
 
 } // namespace veltrane

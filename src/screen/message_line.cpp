@@ -5,6 +5,7 @@
 #include "data_area.hpp"
 #include "screen/keyboard_input.hpp"
 #include "screen/screen_texts.hpp"
+#include "screen/window.hpp"
 
 namespace veltrane {
 
@@ -81,7 +82,11 @@ void redraw_message_line(DataArea& data)
     const CursorPlace place = cursor_place(data);
     set_cursor(data, message_row, 1);
     clear_row(data);
-    put_string(data, view_of(message.key_label_line));
+    // A message over an input line of row 25 gives the row back to that line.
+    if ((message.flags & message_flag::input_line) != 0 && message.input_record != nullptr)
+        draw_record(data, message_row, *message.input_record);
+    else
+        put_string(data, view_of(message.key_label_line));
     set_cursor(data, place.row, place.column);
 }
 

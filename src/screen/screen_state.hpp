@@ -47,8 +47,13 @@ constexpr std::uint8_t showing = 0x80;     // a message stands on row 25 until t
 constexpr std::uint8_t input_line = 0x40;  // row 25 holds an input line: indicators stay off it
 } // namespace message_flag
 
+struct LineRecord;
+
 struct MessageLineState {
     std::uint8_t flags = 0;  // message_flag bits
+    // The line that row 25 holds while flag 0x40 is set: drawn again in place of the key
+    // labels when a message on it goes away. None outside the line editor of row 25.
+    const LineRecord* input_record = nullptr;
     // The KeyLabelLine; its key-set digit, label selectors, labels and
     // indicator characters are written in place.
     std::array<char, key_label_line_size> key_label_line =
