@@ -15,7 +15,6 @@ CommandResult cmd_changef(DataArea&) { return CommandResult::NotBuilt; }
 CommandResult cmd_changel(DataArea&) { return CommandResult::NotBuilt; }
 
 
-CommandResult cmd_set(DataArea&) { return CommandResult::NotBuilt; }
 CommandResult cmd_macro(DataArea&) { return CommandResult::NotBuilt; }
 
 CommandResult cmd_eopen(DataArea&) { return CommandResult::NotBuilt; }
