@@ -92,15 +92,14 @@ CommandResult cmd_column(DataArea& data)
 CommandResult cmd_lineno(DataArea& data)
 {
     BufferState& buffer = data.buffer;
-    const bool written = commit_rows(buffer);
+    // A window that cannot be written back leaves the buffer as the rows' offsets know it,
+    // so the count holds either way.
+    [[maybe_unused]] const bool written = commit_rows(buffer);
     const LineRecord* line = row_line(buffer, data.session.cursor.row);
     if (!is_text_line(line)) {
         show_error(data, message_text(SettingsMessage::NotAllowed));
         return CommandResult::Done;
     }
-    // A window that could not be written back leaves the buffer as the rows' offsets know
-    // it, so the count holds either way.
-    (void)written;
     const TextBuffer& text = buffer.text;
     const std::uint16_t end = std::min(line->buffer_offset, text.end);
     std::uint16_t number = 1;

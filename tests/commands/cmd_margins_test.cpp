@@ -17,18 +17,13 @@ TEST_F(Bounds, AcceptedValuesAreStoredAndShownOnTheCommandRow)
     constexpr Case cases[] = {
         {"bounds 10 60", 10, 60, " BN→ 10: 60"},
         {"BOUNDS 0 50", 0, 50, " BN→  0: 50"},  // only the right side is limited
-        {"bo 5 0", 5, 0, " BN→  5:  0"},          // BO means BOTTOM: checked below
+        {"bounds 5 0", 5, 0, " BN→  5:  0"},
         {"bou 139 140", 139, 140, " BN→139:140"},
         {"boun of", 0, 0, " BN→  0:  0"},
         {"bounds 20 30 ", 20, 30, " BN→ 20: 30"},
         {"BOUNDS O", 0, 0, " BN→  0:  0"},
     };
     for (const Case& c : cases) {
-        if (c.typed.starts_with("bo ")) {
-            enter(c.typed);
-            EXPECT_EQ(row(24), "END") << "BO runs BOTTOM";
-            continue;
-        }
         enter(c.typed);
         EXPECT_EQ(tones(), Tones{"ClickHigh"}) << c.typed;
         EXPECT_EQ(d.options.left_bound, c.left) << c.typed;

@@ -48,6 +48,20 @@ TEST_F(RulerEditor, ErasingTheLineLoadsTheDefaultStops)
     EXPECT_EQ(e.row(2), "        A");
 }
 
+TEST(RulerEditorFull, NewStopsWaitUntilTheWindowCanBeWrittenBack)
+{
+    Editor e{"\tA\n", 3};  // no byte of room
+    LineRecord& line = e.line(2);
+    line.text[9] = 'B';  // A and B: one byte more than the buffer holds
+    line.text[10] = 0x0A;
+    line.length = 4;
+    line.flags |= line_flag::changed;
+    e.type("tabs<Enter><End>  X<Enter>", EditMode::CommandLine);
+    EXPECT_EQ(e.message(), "ERROR: Text buffer free space BELOW MINIMUM. NO MORE changes.");
+    EXPECT_EQ(e.d.options.tab_fill, default_profile_options().tab_fill);
+    EXPECT_EQ(e.row(2), "        AB");  // the line as typed, still in its record
+}
+
 TEST_F(RulerEditor, ErasedLineStillShowsUntilTheEditEnds)
 {
     type("tabs<Enter><C-End>");
