@@ -119,9 +119,13 @@ PrintResult print_text(DataArea& data, std::span<const std::uint8_t> text,
 // The PrinterSetup line before the first line; a cancel leaves it unsent.
 PrintResult send_setup(DataArea& data)
 {
-    if (data.printing.setup_sent)
+    PrintState& state = data.printing;
+    const std::uint16_t unit = load_le16(data.options.printer_unit);
+    if (state.setup_sent && state.sent_setup == data.options.printer_setup && state.sent_unit == unit)
         return PrintResult::Printed;
-    data.printing.setup_sent = true;
+    state.setup_sent = true;
+    state.sent_setup = data.options.printer_setup;
+    state.sent_unit = unit;
     if (print_text(data, data.options.printer_setup, nullptr) == PrintResult::Printed)
         return PrintResult::Printed;
     data.printing.setup_sent = false;

@@ -111,14 +111,14 @@ TEST_F(Printing, CancelInPrintLinesLeavesTheRestUnprinted)
     EXPECT_EQ(sound.tones.back(), "InfoTone");  // the prompt's own tone, after ErrorTone
 }
 
-TEST_F(Printing, OtherSettingsGoToTheirUnitAfterTheMarkIsCleared)
+TEST_F(Printing, ChangedSettingsAreSentAgainToTheirUnit)
 {
     hold("a\n");
     ASSERT_EQ(print_lines(d, 0, 1), PrintResult::Printed);
-    // SET WIDTH 132, SET LPI 8 and SET UNIT 2 change the record and clear the mark.
+    // SET WIDTH 132, SET LPI 8 and SET UNIT 2 change the record: the next
+    // line goes to unit 2 after the new set-up.
     d.options.printer_setup = {0x0F, 0x1B, 0x30, 0x0A};
     d.options.printer_unit = {2, 0};
-    d.printing.setup_sent = false;
     ASSERT_EQ(print_line(d, space_text), PrintResult::Printed);
     EXPECT_EQ(printer.printed[2], (Bytes{0x0F, 0x1B, 0x30, 0x0D, 0x0A, 0x0D, 0x0A}));
     EXPECT_EQ(printer.printed[0], join(setup(), bytes("a\r\n")));
