@@ -105,6 +105,9 @@ constexpr std::size_t block_mark_slots = 8;
 struct BufferMarks {
     TrackedOffset position_mark;                             // the mark of SET MARK / SWAP MARK
     std::array<TrackedOffset, block_mark_slots> block_marks; // pending block line commands
+    // The prefix field a pending line command shows on its line: a row made
+    // for a line at a set block mark shows this text with selector 5.
+    std::array<std::array<std::uint8_t, prefix_text_size>, block_mark_slots> block_texts{};
 };
 
 // The SP field of the command row as the buffer keeps it: the command row

@@ -1,6 +1,7 @@
 // The rows of the text window: loading a buffer line into a line record
 // with its tab layout, the prefix records, and filling and releasing the
 // row table. Reads the buffer and the tab stops; touches the pools and rows.
+#include <algorithm>
 #include <cstdint>
 
 #include "buffer/line_store.hpp"
@@ -73,7 +74,43 @@ bool load_line_record(BufferState& buffer, const ProfileOptions& options, std::u
     return true;
 }
 
-LineRecord* new_prefix_record(BufferState& buffer, [[maybe_unused]] const LineRecord* line)
+namespace {
+
+// The buffer offset a pending line command on the row of line would have:
+// its first byte, the end of the text for END OF TEXT; false for any other
+// fixed row.
+bool mark_offset(const BufferState& buffer, const LineRecord* line, std::uint16_t& offset)
+{
+    if (line == nullptr)
+        return false;
+    if ((line->entry_options & entry_option::end_marker) != 0) {
+        offset = buffer.text.end;
+        return true;
+    }
+    offset = line->buffer_offset;
+    return (line->entry_options & entry_option::fixed) == 0;
+}
+
+// The pending line command on the line, if any, shows in its prefix field.
+void show_pending(const BufferState& buffer, const LineRecord* line, LineRecord& prefix)
+{
+    std::uint16_t offset = 0;
+    if (!mark_offset(buffer, line, offset))
+        return;
+    for (std::size_t k = 0; k < block_mark_slots; ++k) {
+        const TrackedOffset& mark = buffer.marks.block_marks[k];
+        if (mark.set && mark.offset == offset) {
+            const auto& shown = buffer.marks.block_texts[k];
+            std::copy(shown.begin(), shown.end(), prefix.text.begin());
+            prefix.selector = 5;
+            return;
+        }
+    }
+}
+
+} // namespace
+
+LineRecord* new_prefix_record(BufferState& buffer, const LineRecord* line)
 {
     LineRecord* prefix = pool_take(buffer, prefix_text_size);
     if (prefix == nullptr)
@@ -83,6 +120,7 @@ LineRecord* new_prefix_record(BufferState& buffer, [[maybe_unused]] const LineRe
     for (std::size_t i = 0; i + 1 < prefix_text_size; ++i)
         prefix->text[i] = dot;
     prefix->text[prefix_text_size - 1] = double_vertical;
+    show_pending(buffer, line, *prefix);
     return prefix;
 }
 

@@ -37,7 +37,7 @@ constexpr KeyActionTable key_action_table{{
     {0x00, key_mask, " MASK "},
     {0x00, key_scroll, "SCROLL"},
     {0x00, key_indent, "INDENT"},
-    {0x00, key_not_ready, "CANCEL"},  // key_cancel
+    {0x00, key_cancel, "CANCEL"},
     {0x00, key_split, "SPLIT "},
     {0x00, key_prints, "PRINTS"},
     {0x00, key_space, "SPACE "},

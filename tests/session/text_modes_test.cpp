@@ -64,7 +64,8 @@ TEST(TextMode, LeftAtColumnOneGoesToThePrefixArea)
     e.d.session.cursor = {1, 2};
     e.type("<Left>");
     EXPECT_EQ(e.d.session.edit_mode, EditMode::PrefixArea);
-    e.type("<Right>x", EditMode::PrefixArea);
+    // Right leaves the prefix field from its last position, 8.
+    e.type("<Right><Right><Right><Right><Right><Right><Right><Right>x", EditMode::PrefixArea);
     e.settle();
     EXPECT_EQ(e.text(), "xne\n");
 }

@@ -1,0 +1,156 @@
+#pragma once
+// The line commands: the LineCommandTable, their messages, parsing and
+// pairing of what is typed in the prefix area, and the handlers that run
+// once a set is complete.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "buffer/records.hpp"
+#include "commands/tokenize.hpp"
+#include "linecmds/linecmds_state.hpp"
+#include "screen/display.hpp"
+
+namespace veltrane {
+
+struct DataArea;
+
+// Bits of LineCommandRow::flags.
+namespace line_form {
+constexpr std::uint8_t single = 0x80;         // one line, with a count where allowed
+constexpr std::uint8_t block = 0x40;          // two marks
+constexpr std::uint8_t destination = 0x20;    // A or B
+constexpr std::uint8_t needs_target = 0x10;   // waits for a destination
+constexpr std::uint8_t count_allowed = 0x08;
+} // namespace line_form
+
+using LineHandler = std::uint8_t (*)(DataArea&);
+
+// Stored form, 12 bytes: the name in bytes 0-7, byte 8 the flags, byte 9 the
+// kind, bytes 10-11 the handler.
+struct LineCommandRow {
+    std::string_view name;  // upper case, 8 bytes at most
+    std::uint8_t flags;     // line_form bits
+    RowKind kind;           // RowKind::LineCommand in every row
+    LineHandler run;        // none for the destinations
+};
+
+// Each handler works on data.linecmds.block and returns line_result bits.
+std::uint8_t line_copy(DataArea& data);
+std::uint8_t line_repeat_copy(DataArea& data);
+std::uint8_t line_move(DataArea& data);
+std::uint8_t line_delete(DataArea& data);
+std::uint8_t line_gather(DataArea& data);
+std::uint8_t line_lower(DataArea& data);
+std::uint8_t line_upper(DataArea& data);
+// The commands whose work belongs to the extract file, the printer, the
+// scale line and paragraph formatting: refused until those are there.
+std::uint8_t line_not_built(DataArea& data);
+
+// The first row whose name begins with the typed verb wins, so order is
+// behaviour and the table is never sorted: C above CC makes C mean copy,
+// and CO reaches COLUMN past C, CC, CR and CCR.
+constexpr std::array<LineCommandRow, 29> line_command_table{{
+    {"A", 0x20, RowKind::LineCommand, nullptr},
+    {"B", 0x20, RowKind::LineCommand, nullptr},
+    {"C", 0x98, RowKind::LineCommand, line_copy},
+    {"CC", 0x50, RowKind::LineCommand, line_copy},
+    {"CR", 0x98, RowKind::LineCommand, line_repeat_copy},
+    {"CCR", 0x50, RowKind::LineCommand, line_repeat_copy},
+    {"COLUMN", 0x80, RowKind::LineCommand, line_not_built},
+    {"D", 0x88, RowKind::LineCommand, line_delete},
+    {"DD", 0x40, RowKind::LineCommand, line_delete},
+    {"E", 0x88, RowKind::LineCommand, line_not_built},
+    {"EE", 0x40, RowKind::LineCommand, line_not_built},
+    {"F", 0x88, RowKind::LineCommand, line_not_built},
+    {"FF", 0x40, RowKind::LineCommand, line_not_built},
+    {"G", 0x88, RowKind::LineCommand, line_gather},
+    {"GG", 0x40, RowKind::LineCommand, line_gather},
+    {"J", 0x88, RowKind::LineCommand, line_not_built},
+    {"JJ", 0x40, RowKind::LineCommand, line_not_built},
+    {"K", 0x88, RowKind::LineCommand, line_not_built},
+    {"KK", 0x40, RowKind::LineCommand, line_not_built},
+    {"L", 0x88, RowKind::LineCommand, line_lower},
+    {"LL", 0x40, RowKind::LineCommand, line_lower},
+    {"M", 0x98, RowKind::LineCommand, line_move},
+    {"MM", 0x50, RowKind::LineCommand, line_move},
+    {"P", 0x88, RowKind::LineCommand, line_not_built},
+    {"PP", 0x40, RowKind::LineCommand, line_not_built},
+    {"T", 0x88, RowKind::LineCommand, line_not_built},
+    {"TT", 0x40, RowKind::LineCommand, line_not_built},
+    {"U", 0x88, RowKind::LineCommand, line_upper},
+    {"UU", 0x40, RowKind::LineCommand, line_upper},
+}};
+static_assert(names_fit(line_command_table, 8));
+// Every row has exactly one form.
+static_assert(std::ranges::all_of(line_command_table, [](const LineCommandRow& r) {
+    const int forms = (r.flags & line_form::single ? 1 : 0) + (r.flags & line_form::block ? 1 : 0) +
+                      (r.flags & line_form::destination ? 1 : 0);
+    return forms == 1;
+}));
+
+enum class LineMessage : std::uint8_t {
+    ReadOnly,
+    NotRecognized,
+    NotAllowedHere,
+    AlreadyDefined,
+    DestinationNotAllowed,
+    CountNotAllowed,
+    VerbConflicts,
+    SourceOverlap,
+    DestinationDefined,
+    InvalidCount,
+    PastEnd,
+    PastStart,
+    DestinationOverlaps,
+    MarksOverlap,
+    NoSpace,
+    GatherTooLong,
+};
+
+constexpr std::array<MessageString, 16> line_message_texts{{
+    "Input file is READ ONLY, cannot modify.\n",
+    "Line command NOT recognized.\n",
+    "Requested function is NOT ALLOWED on this line.\n",
+    "Sub-command ALREADY defined.\n",
+    "Destination NOT allowed with this line command.\n",
+    "Count NOT allowed with this sub-command.\n",
+    "Sub-command verb CONFLICTS with existing command.\n",
+    "Source and destination OVERLAP.\n",
+    "Destination is ALREADY defined.\n",
+    "INVALID count value.\n",
+    "Block boundary extends past end of text.\n",
+    "Block boundary extends past start of text.\n",
+    "Destination OVERLAPS data block.\n",
+    "Block sub-commands OVERLAP.\n",
+    "NOT enough free space for this operation. Request cancelled.\n",
+    "GATHER will exceed maximum line length. Request cancelled.\n",
+}};
+static_assert(line_message_texts.size() == std::size_t(LineMessage::GatherTooLong) + 1);
+
+void show_line_error(DataArea& data, LineMessage message);
+
+// Parses the prefix field typed on the row and stores it as a pending
+// command; runs the set when it is complete. False when the field was
+// empty or a message was shown; the pending commands are then unchanged.
+[[nodiscard]] bool parse_line_command(DataArea& data, const LineRecord& prefix, int row);
+// Works out the block of the complete set and calls its handler.
+void run_line_command(DataArea& data);
+// Drops one pending record, its field back to the dots unless the user is
+// typing over it.
+void release_pending(DataArea& data, PendingSlot slot, bool reset_field = true);
+// Drops every pending command (CANCEL, END, QUIT).
+void cancel_line_commands(DataArea& data);
+// The 0x0A that ends the line at offset, or the last byte of the text.
+std::uint16_t line_end(const TextBuffer& text, std::uint16_t offset);
+// The idle field: seven dots and the separator, flags and length 0.
+void reset_prefix(LineRecord& prefix, std::uint8_t selector);
+// The pending record whose line is at the offset, if any.
+[[nodiscard]] bool pending_at(const DataArea& data, std::uint16_t offset, PendingSlot& slot);
+// The offset a command typed on the row names: a text line's first byte, the
+// end of the text for END OF TEXT; false for any other row.
+[[nodiscard]] bool row_line_offset(DataArea& data, int row, std::uint16_t& offset);
+
+} // namespace veltrane

@@ -1,0 +1,10 @@
+#pragma once
+// The prefix-area mode: line commands typed in the 8-column prefix fields.
+namespace veltrane {
+
+struct DataArea;
+
+// The loop of EditMode 4, until a key leaves it.
+void prefix_area_loop(DataArea& data);
+
+} // namespace veltrane
