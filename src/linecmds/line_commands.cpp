@@ -3,6 +3,7 @@
 // Touches the LineCommandState, the pending marks of the buffer, the rows'
 // prefix fields and, after a handler, the window.
 #include "linecmds/line_commands.hpp"
+#include "linecmds/prefix_area.hpp"
 
 #include <cstring>
 #include <optional>
@@ -309,6 +310,16 @@ void cancel_line_commands(DataArea& data)
     release_pending(data, PendingSlot::First);
     release_pending(data, PendingSlot::Destination);
     data.linecmds.state = 0;
+}
+
+void forget_line_commands(DataArea& data)
+{
+    data.linecmds = {};
+    disable_key(data.screen, cancel_slot);
+    for (std::size_t k = 0; k < slot_bits.size(); ++k) {
+        data.buffer.marks.block_marks[k] = {};
+        data.buffer.marks.block_texts[k] = {};
+    }
 }
 
 void reset_prefix(LineRecord& prefix, std::uint8_t selector)

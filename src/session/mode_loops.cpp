@@ -25,8 +25,11 @@ void run_mode_loops(DataArea& data)
 {
     for (;;) {
         const auto mode = std::size_t(data.session.edit_mode);
-        if (mode >= mode_loop_table.size() || mode_loop_table[mode] == nullptr)
+        if (mode >= mode_loop_table.size() || mode_loop_table[mode] == nullptr) {
+            // However the file ended (END, QUIT), its pending line commands go with it.
+            forget_line_commands(data);
             return;
+        }
         mode_loop_table[mode](data);
     }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "editing/editor_fixture.hpp"
+#include "session/mode_loops.hpp"
 
 namespace veltrane {
 namespace {
@@ -288,6 +289,23 @@ TEST(LinePending, ErasingAPendingFieldReleasesIt)
     e.type("<C-End><Enter>", EditMode::PrefixArea);
     EXPECT_EQ(e.d.linecmds.state, 0);
     EXPECT_EQ(prefix(e, 7), ".......║");
+}
+
+TEST(LinePending, PendingCommandsEndWithTheirFile)
+{
+    Editor e(numbered_lines(8));
+    on_line(e, 3, "cc");
+    e.d.session.edit_mode = EditMode::FileEnded;  // as END and QUIT leave it
+    run_mode_loops(e.d);
+    EXPECT_EQ(e.d.linecmds.state, 0);
+    // The next file's window shows no field of the old one.
+    release_rows(e.d.buffer, 1, window_rows);
+    fill_rows(e.d.buffer, e.d.options, 1, 0, window_rows);
+    redraw_rows(e.d, 1, window_rows);
+    EXPECT_EQ(prefix(e, 4), ".......║");
+    on_line(e, 5, "a");  // waits alone: no copy is left to run
+    EXPECT_EQ(e.d.linecmds.state, line_state::pending | line_state::destination);
+    EXPECT_EQ(e.text(), numbered_lines(8));
 }
 
 TEST(LineCase, GatherAndCaseChangesWorkOnTheBlock)
