@@ -8,6 +8,7 @@
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
 #include "linecmds/line_commands.hpp"
+#include "printing/print_line.hpp"
 
 namespace veltrane {
 namespace {
@@ -131,6 +132,18 @@ std::uint8_t line_upper(DataArea& data)
     return change_bytes(data, [](std::uint8_t b) {
         return b >= 'a' && b <= 'z' ? std::uint8_t(b - ('a' - 'A')) : b;
     });
+}
+
+std::uint8_t line_print(DataArea& data)
+{
+    const BlockOperation& op = data.linecmds.block;
+    const auto& bytes = data.buffer.text.bytes;
+    const auto first = bytes.begin() + op.block_start;
+    const auto last = bytes.begin() + op.block_end;
+    // The last line of the text may have no 0x0A of its own.
+    const auto lines = std::count(first, last, std::uint8_t(0x0A)) + 1;
+    (void)print_lines(data, op.block_start, std::uint16_t(lines));
+    return line_result::finished;
 }
 
 std::uint8_t line_not_built(DataArea& data)

@@ -45,8 +45,10 @@ std::uint8_t line_delete(DataArea& data);
 std::uint8_t line_gather(DataArea& data);
 std::uint8_t line_lower(DataArea& data);
 std::uint8_t line_upper(DataArea& data);
-// The commands whose work belongs to the extract file, the printer, the
-// scale line and paragraph formatting: refused until those are there.
+// Prints the block's lines; a cancel at the printer stops the rest.
+std::uint8_t line_print(DataArea& data);
+// The commands whose work belongs to the extract file, the scale line and
+// paragraph formatting: refused until those are there.
 std::uint8_t line_not_built(DataArea& data);
 
 // The first row whose name begins with the typed verb wins, so order is
@@ -76,8 +78,8 @@ constexpr std::array<LineCommandRow, 29> line_command_table{{
     {"LL", 0x40, RowKind::LineCommand, line_lower},
     {"M", 0x98, RowKind::LineCommand, line_move},
     {"MM", 0x50, RowKind::LineCommand, line_move},
-    {"P", 0x88, RowKind::LineCommand, line_not_built},
-    {"PP", 0x40, RowKind::LineCommand, line_not_built},
+    {"P", 0x88, RowKind::LineCommand, line_print},
+    {"PP", 0x40, RowKind::LineCommand, line_print},
     {"T", 0x88, RowKind::LineCommand, line_not_built},
     {"TT", 0x40, RowKind::LineCommand, line_not_built},
     {"U", 0x88, RowKind::LineCommand, line_upper},

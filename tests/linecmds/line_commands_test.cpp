@@ -338,9 +338,9 @@ TEST(LineCase, GatherPastTheLongestLineIsRefused)
     EXPECT_EQ(e.text(), seventy + " " + seventy + "\ny\n");
 }
 
-TEST(LineNotBuilt, ExtractPrintAndFormattingAreRefused)
+TEST(LineNotBuilt, ExtractScaleLineAndFormattingAreRefused)
 {
-    for (std::string_view field : {"e", "p2", "f", "column"}) {
+    for (std::string_view field : {"e", "e2", "f", "j3", "k", "t", "column"}) {
         Editor e(numbered_lines(3));
         on_line(e, 2, field);
         EXPECT_EQ(e.message(), "ERROR: Requested function is NOT ALLOWED on this line.") << field;
