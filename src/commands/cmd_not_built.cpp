@@ -17,8 +17,5 @@ CommandResult cmd_changel(DataArea&) { return CommandResult::NotBuilt; }
 
 CommandResult cmd_macro(DataArea&) { return CommandResult::NotBuilt; }
 
-CommandResult cmd_eopen(DataArea&) { return CommandResult::NotBuilt; }
-CommandResult cmd_eclose(DataArea&) { return CommandResult::NotBuilt; }
-CommandResult cmd_merge(DataArea&) { return CommandResult::NotBuilt; }
 
 } // namespace veltrane
