@@ -220,6 +220,31 @@ TEST_F(Merge, AReadErrorPassedTakesTheMergeBack)
     EXPECT_EQ(slot_of(d.files, SlotId::Merge).status & slot_status::open, 0);
 }
 
+TEST_F(Merge, TheFileMacroKeyMergesTheFileItNames)
+{
+    m.begin(five_lines, Output::Separate);
+    m.files.put("A:PART.TXT", "m1\r\n");
+    auto define = [&](std::size_t n, std::uint8_t type, const std::string &name) {
+        auto &b = d.options.macros[n].bytes;
+        b.fill('x');  // bytes past the length do not belong to the name
+        b[0] = type;
+        b[1] = std::uint8_t(name.size());
+        b[2] = 0;
+        std::copy(name.begin(), name.end(), b.begin() + 3);
+    };
+    define(35, 0x82, "PART.TXT");
+    define(0, 0x81, "PART.TXT");
+    store_le16(d.options.macro_count, 2);
+    on_row(2);
+    d.screen.keys.current_macro = 0;  // a text macro: no merge
+    EXPECT_EQ(key_file_macro(d), 0);
+    EXPECT_EQ(m.sound.tones.back(), "ClickLow");
+    EXPECT_EQ(m.text(), "one\ntwo\nthree\nfour\nfive\n");
+    d.screen.keys.current_macro = 35;
+    EXPECT_EQ(key_file_macro(d), 0);
+    EXPECT_EQ(m.text(), "one\nm1\ntwo\nthree\nfour\nfive\n");
+}
+
 TEST_F(Merge, EndWritesTheMergedLines)
 {
     m.begin(five_lines, Output::Separate);
