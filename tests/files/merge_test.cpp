@@ -180,6 +180,25 @@ TEST_F(Merge, ReadOnlyAndBelowMinimumComeFirst)
     EXPECT_EQ(m.row(25), "ERROR: Text buffer free space BELOW MINIMUM. NO MORE changes.");
 }
 
+TEST_F(Merge, ASpecialLineLeavesTheWindowFirst)
+{
+    m.begin(five_lines, Output::Separate);
+    // A fixed line such as the scale line on row 3, above "two".
+    LineRecord scale{};
+    scale.entry_options = entry_option::fixed;
+    auto &rows = d.buffer.rows;
+    release_rows(d.buffer, window_rows, 1);
+    std::copy_backward(rows.begin() + 2, rows.end() - 1, rows.end());
+    rows[2] = RowEntry{&scale, nullptr, nullptr};
+    m.files.put("A:PART.TXT", "m1\r\n");
+    on_row(3);
+    merge("MERGE PART.TXT");
+    EXPECT_EQ(m.text(), "one\ntwo\nm1\nthree\nfour\nfive\n");
+    for (const RowEntry &row : rows)
+        EXPECT_NE(row.line, &scale);
+    EXPECT_NE(m.row(4).find("m1"), std::string::npos) << m.row(4);
+}
+
 TEST_F(Merge, NoLineOnTheRowIsRefused)
 {
     m.begin("one\r\n", Output::Separate);
