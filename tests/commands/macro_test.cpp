@@ -124,5 +124,12 @@ TEST_F(Macro, AltKeyTypesATextMacroAndIsRefusedWithoutMacros)
     EXPECT_EQ(e.tones(), Tones{"ClickLow"});
 }
 
+TEST_F(Macro, TextMacroTypesIntoTheCommandLine)
+{
+    run("MACRO 5 P /bottom/");
+    e.type("<A-5>", EditMode::CommandLine);
+    EXPECT_EQ(e.m.row_text(24).rfind("COMMAND→ bottom ", 0), 0u) << e.m.row_text(24);
+}
+
 } // namespace
 } // namespace veltrane
