@@ -216,12 +216,12 @@ bool merge_allowed(DataArea& data)
     return true;
 }
 
-bool merge_file(DataArea& data, std::span<const std::uint8_t> spec)
+bool merge_file(DataArea& data, std::span<const std::uint8_t> name)
 {
     FileSlot& slot = slot_of(data.files, SlotId::Merge);
     close_slot(data, slot);  // a merge that stopped at 0x1A left it open
     clear_block(slot);
-    const FileSpecResult parsed = parse_file_spec(spec, slot.fcb);
+    const FileSpecResult parsed = parse_file_spec(name, slot.fcb);
     if (parsed != FileSpecResult::Ok) {
         show_error(data, message_text(file_spec_message(parsed)));
         return false;

@@ -13,12 +13,12 @@ struct DataArea;
 // message shown.
 [[nodiscard]] bool merge_allowed(DataArea& data);
 
-// Reads the file that spec names (a file name as typed, ended by its size,
+// Reads the file named by name (as typed, ended by its size,
 // 0x0A or NUL) into the text after the line on the current row, through the
 // loader's byte rules, and redraws the window from the first changed row.
 // The text changes only when the whole file went in; false with the message
 // shown otherwise (a disk error answered P has shown its own screen).
-[[nodiscard]] bool merge_file(DataArea& data, std::span<const std::uint8_t> spec);
+[[nodiscard]] bool merge_file(DataArea& data, std::span<const std::uint8_t> name);
 
 // KeyCode 0x1A of text editing: merges the file that the current file macro
 // names. Result 0.
