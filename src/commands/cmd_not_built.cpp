@@ -14,11 +14,4 @@ CommandResult cmd_changeu(DataArea&) { return CommandResult::NotBuilt; }
 CommandResult cmd_changef(DataArea&) { return CommandResult::NotBuilt; }
 CommandResult cmd_changel(DataArea&) { return CommandResult::NotBuilt; }
 
-
-CommandResult cmd_macro(DataArea&) { return CommandResult::NotBuilt; }
-
-CommandResult cmd_eopen(DataArea&) { return CommandResult::NotBuilt; }
-CommandResult cmd_eclose(DataArea&) { return CommandResult::NotBuilt; }
-CommandResult cmd_merge(DataArea&) { return CommandResult::NotBuilt; }
-
 } // namespace veltrane

@@ -36,9 +36,21 @@ enum class FileMessage : std::uint8_t {
     InputUnread,        // END: the rest of the input could not be read
     InPlaceStuck,       // END in place: no block can be written behind the read position
     WriteFailed,        // PUT or END: a write failed; the text stays in the buffer
+    FileNameRequired,   // EOPEN, MERGE without a name
+    ExtractOpenAsk,     // EOPEN while an extract file is open
+    ExtractExistsAsk,   // EOPEN of an existing file
+    ExtractNotOpen,     // ECLOSE without an extract file
+    ExtractCancelled,   // E, EE without an extract file
+    BufferEmpty,        // E, EE on an empty text
+    ExtractIsInUse,     // EOPEN of the input, the output or the checkpoint
+    ReadOnlyModify,     // MERGE with READ ONLY
+    BelowMinimum,       // MERGE below the minimum free space
+    MergeOver64K,       // MERGE of 65,536 bytes or more
+    MergeOverMemory,    // MERGE of a file the buffer could never take
+    MergeNoRoom,        // MERGE of a file larger than the free space
 };
 
-constexpr std::array<MessageString, 23> file_message_texts{{
+constexpr std::array<MessageString, 35> file_message_texts{{
     "Requested file NOT found.\n",
     "Diskette Directory on Drive   is FULL!!\n",
     "Diskette on Drive  : is FULL!!\n",
@@ -62,8 +74,20 @@ constexpr std::array<MessageString, 23> file_message_texts{{
     "Rest of input file could NOT be read. END not completed.\n",
     "In-place text has NO ROOM behind unread input. END not completed.\n",
     "Output NOT completed. The text remains in the buffer.\n",
+    "File name is required.\n",
+    "Extract file already open. Want to close first?  {Y or N} \x10 \n",
+    "Extract file already exists. Want to OVER WRITE?  {Y or N} \x10 \n",
+    "Extract file is NOT open.\n",
+    "EXTRACT file is NOT open. Request cancelled\n",
+    "Text buffer is EMPTY. Request cancelled.\n",
+    "Extract file must not be a file in use. Request cancelled.\n",
+    "Input file is READ ONLY, cannot modify.\n",
+    "Text buffer free space BELOW MINIMUM. NO MORE changes.\n",
+    "File size is > 64K bytes. Cannot MERGE.\n",
+    "File size exceeds available memory. Cannot MERGE.\n",
+    "Not enough free space for MERGE. Use PUT command first.\n",
 }};
-static_assert(file_message_texts.size() == std::size_t(FileMessage::WriteFailed) + 1);
+static_assert(file_message_texts.size() == std::size_t(FileMessage::MergeNoRoom) + 1);
 
 constexpr MessageString message_text(FileMessage message)
 {

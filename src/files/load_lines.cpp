@@ -166,6 +166,8 @@ void run_loader(DataArea& data, Loader& l)
     }
 }
 
+} // namespace
+
 void report_splits(DataArea& data, std::uint16_t splits)
 {
     if (splits == 0)
@@ -177,8 +179,6 @@ void report_splits(DataArea& data, std::uint16_t splits)
     std::copy(digits.begin(), digits.end(), line.begin() + split_number_at);
     (void)ask_reply(data, MessageString(line.data(), line.size()));
 }
-
-} // namespace
 
 void load_lines(DataArea& data, std::uint16_t count)
 {

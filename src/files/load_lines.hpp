@@ -14,4 +14,8 @@ constexpr std::uint16_t as_many_as_fit = 65535;
 // for length are reported after the load.
 void load_lines(DataArea& data, std::uint16_t count);
 
+// The warning about lines split for length, with their count, answered by
+// any key; nothing for a count of 0. MERGE shows it too.
+void report_splits(DataArea& data, std::uint16_t splits);
+
 } // namespace veltrane

@@ -1,10 +1,11 @@
 // dispatch_key and the ModeKeyTables. The handlers belong to cursor
-// movement (editing/cursor_keys) and to the mode loops; 0x1A, the file
-// macro of text editing, gets its handler with the merge.
+// movement (editing/cursor_keys), to the mode loops and, for 0x1A, the file
+// macro of text editing, to the merge (files/merge).
 #include "session/dispatch.hpp"
 
 #include "data_area.hpp"
 #include "editing/cursor_keys.hpp"
+#include "files/merge.hpp"
 #include "screen/display.hpp"
 #include "screen/key_tables.hpp"
 #include "session/text_modes.hpp"
@@ -37,6 +38,7 @@ constexpr ModeKeyTable make_text_table()
     table[0x04] = key_cursor_down;
     add_scroll_keys(table);
     table[0x17] = key_restore_line;
+    table[0x1A] = key_file_macro;
     return table;
 }
 
@@ -79,7 +81,8 @@ constexpr ModeKeyTable input_key_table = make_input_table();
 constexpr ModeKeyTable prefix_key_table = make_prefix_table();
 constexpr ModeKeyTable command_key_table = make_command_table();
 
-static_assert(text_key_table[0x1A] == nullptr && command_key_table[0x00] == nullptr);
+static_assert(input_key_table[0x1A] == nullptr && command_key_table[0x00] == nullptr);
+static_assert(prefix_key_table[0x1A] == nullptr && command_key_table[0x1A] == nullptr);
 static_assert(input_key_table[0x0D] == nullptr && input_key_table[0x17] == nullptr);
 
 std::uint8_t dispatch_key(DataArea& data, KeyCode key, const ModeKeyTable& table)

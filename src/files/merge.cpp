@@ -1,0 +1,299 @@
+// MERGE and the file macros: a whole file read into a gap after the cursor
+// line, with the loader's byte rules, and the window redone from the first
+// row that changed. Reads the MERGE slot and the shared TokenList; writes the
+// buffer only through open_gap and close_gap, so the marks move with it.
+#include "files/merge.hpp"
+
+#include <algorithm>
+
+#include "buffer/line_store.hpp"
+#include "commands/command_handlers.hpp"
+#include "commands/parse_values.hpp"
+#include "commands/tokenize.hpp"
+#include "data_area.hpp"
+#include "editing/line_actions.hpp"
+#include "files/file_messages.hpp"
+#include "files/file_slots.hpp"
+#include "files/load_lines.hpp"
+#include "screen/message_line.hpp"
+#include "screen/window.hpp"
+
+namespace veltrane {
+
+namespace {
+
+constexpr std::uint8_t line_end = 0x0A;
+constexpr std::uint8_t text_end = 0x1A;
+// A split adds a byte the gap was not opened for; the gap grows by at least
+// this much at a time so that a file of long lines moves the text rarely.
+constexpr std::uint16_t gap_growth = 512;
+
+enum class CopyEnd : std::uint8_t { Done, ReadFailed, NoRoom };
+
+// One merge: where the gap lies and how far it is filled.
+struct MergeCopy {
+    std::uint16_t insertion;  // first byte of the gap
+    std::uint32_t gap_end;    // just past the gap
+    std::uint32_t store;      // where the next byte goes
+    std::uint16_t piece = 0;  // characters in the current line
+    std::uint16_t splits = 0;
+};
+
+void clear_block(FileSlot& slot)
+{
+    slot.fcb = FileControlBlock{};
+    slot.fcb.name.fill(' ');
+    slot.fcb.extension.fill(' ');
+    slot.status = 0;
+}
+
+// DOS 23h with a record size of 1: the size in bytes, false when not found.
+bool merge_size(DataArea& data, FileSlot& slot, std::uint32_t& size)
+{
+    begin_dos_call(data, slot);
+    slot.fcb.record_size = {1, 0};
+    const std::uint8_t result = data.platform.files.file_size(slot.fcb);
+    const auto& r = slot.fcb.random_record;
+    size = std::uint32_t(r[0]) | std::uint32_t(r[1]) << 8 | std::uint32_t(r[2]) << 16 |
+           std::uint32_t(r[3]) << 24;
+    slot.fcb.random_record = {};
+    if (took_pending_error(data))
+        return false;
+    if (result != 0) {
+        show_error(data, message_text(FileMessage::FileNotFound));
+        return false;
+    }
+    return true;
+}
+
+bool size_fits(DataArea& data, std::uint32_t size)
+{
+    const TextBuffer& text = data.buffer.text;
+    FileMessage refusal{};
+    if (size >= 65536)
+        refusal = FileMessage::MergeOver64K;
+    else if (std::int64_t(size) >= std::int64_t(text.capacity) - minimum_free)
+        refusal = FileMessage::MergeOverMemory;
+    else if (size >= text.free)
+        refusal = FileMessage::MergeNoRoom;
+    else
+        return true;
+    show_error(data, message_text(refusal));
+    return false;
+}
+
+// The buffer offset the merged lines go to, from the line on the current
+// row; a special line other than the markers leaves the window first.
+bool insertion_point(DataArea& data, std::uint16_t& offset)
+{
+    BufferState& buffer = data.buffer;
+    const int row = current_row(data);
+    for (int tries = 0; tries < window_rows; ++tries) {
+        LineRecord* line = row_line(buffer, row);
+        if (line == nullptr)
+            break;
+        if (line == &buffer.start_marker) {
+            offset = buffer.text.start;
+            return true;
+        }
+        if (line == &buffer.end_marker) {
+            offset = buffer.text.end;
+            return true;
+        }
+        if ((line->entry_options & entry_option::fixed) == 0) {
+            (void)lines_forward(buffer.text, line->buffer_offset, 1, offset);
+            return true;
+        }
+        delete_line(data);
+        if (row_line(buffer, row) == line)
+            break;  // it would not go: nothing to merge after
+    }
+    show_error(data, message_text(FileMessage::NotAllowedHere));
+    return false;
+}
+
+// Room for n more bytes in the gap, growing it from the free space when the
+// splits have used up what the file's size gave.
+bool make_room(BufferState& buffer, MergeCopy& c, std::uint32_t n)
+{
+    if (c.store + n <= c.gap_end)
+        return true;
+    const std::uint32_t wanted = std::max<std::uint32_t>(n, gap_growth);
+    const std::uint16_t grow = std::uint16_t(std::min<std::uint32_t>(wanted, buffer.text.free));
+    if (c.store + n > c.gap_end + grow || !open_gap(buffer, std::uint16_t(c.gap_end), grow))
+        return false;
+    c.gap_end += grow;
+    return true;
+}
+
+// The byte rules of loading: NUL and CR dropped, 0x1A ends the text, 0xFF a
+// blank, a line of 139 characters split before the next one.
+bool store_byte(BufferState& buffer, MergeCopy& c, std::uint8_t b)
+{
+    std::uint8_t* bytes = buffer.text.bytes.data();
+    if (b == 0x00 || b == 0x0D)
+        return true;
+    if (b == line_end) {
+        if (!make_room(buffer, c, 1))
+            return false;
+        bytes[c.store++] = line_end;
+        c.piece = 0;
+        return true;
+    }
+    const bool split = c.piece == longest_line;
+    if (!make_room(buffer, c, split ? 2 : 1))
+        return false;
+    if (split) {
+        bytes[c.store++] = line_end;
+        ++c.splits;
+        c.piece = 0;
+    }
+    bytes[c.store++] = b == 0xFF ? 0x20 : b;
+    ++c.piece;
+    return true;
+}
+
+CopyEnd copy_file(DataArea& data, FileSlot& slot, MergeCopy& c)
+{
+    for (;;) {
+        if (!read_block(data, slot))
+            return (slot.status & slot_status::at_eof) != 0 ? CopyEnd::Done : CopyEnd::ReadFailed;
+        const std::uint16_t count = slot.read_count;
+        slot.read_count = 0;
+        for (std::uint16_t i = 0; i < count; ++i) {
+            const std::uint8_t b = slot.read_area[i];
+            if (b == text_end)
+                return CopyEnd::Done;
+            if (!store_byte(data.buffer, c, b))
+                return CopyEnd::NoRoom;
+        }
+    }
+}
+
+// Rows from the first one that changed to row 24, filled from the insertion point.
+void redo_window(DataArea& data, std::uint16_t insertion)
+{
+    BufferState& buffer = data.buffer;
+    const int row = current_row(data);
+    int first = row + 1;
+    if (insertion == buffer.text.start) {
+        first = 1;
+    } else if (row_line(buffer, row) == &buffer.end_marker) {
+        first = row;
+    } else {
+        // Rows that show the rest of a line too wide for one row stay.
+        while (first <= window_rows) {
+            const LineRecord* line = row_line(buffer, first);
+            if (line == nullptr || (line->entry_options & entry_option::fixed) != 0 ||
+                line->buffer_offset >= insertion)
+                break;
+            ++first;
+        }
+    }
+    if (first > window_rows)
+        return;
+    const int count = window_rows - first + 1;
+    release_rows(buffer, first, count);
+    fill_rows(buffer, data.options, first, insertion, count);
+    redraw_rows(data, first, count);
+}
+
+} // namespace
+
+bool merge_allowed(DataArea& data)
+{
+    const bool committed = commit_rows(data.buffer);
+    if ((data.options.file_switches & file_switch::read_only) != 0) {
+        show_error(data, message_text(FileMessage::ReadOnlyModify));
+        return false;
+    }
+    // A window that cannot be written back has no room left either; the
+    // merge would move the text under its changed lines.
+    if (!committed || (data.buffer.text.flags & buffer_flag::below_minimum) != 0) {
+        show_error(data, message_text(FileMessage::BelowMinimum));
+        return false;
+    }
+    return true;
+}
+
+bool merge_file(DataArea& data, std::span<const std::uint8_t> name)
+{
+    FileSlot& slot = slot_of(data.files, SlotId::Merge);
+    close_slot(data, slot);  // a merge that stopped at 0x1A left it open
+    clear_block(slot);
+    const FileSpecResult parsed = parse_file_spec(name, slot.fcb);
+    if (parsed != FileSpecResult::Ok) {
+        show_error(data, message_text(file_spec_message(parsed)));
+        return false;
+    }
+    std::uint32_t size = 0;
+    std::uint16_t insertion = 0;
+    if (!merge_size(data, slot, size) || !size_fits(data, size) ||
+        !insertion_point(data, insertion))
+        return false;
+    slot.status = slot_status::defined;
+    if (!open_slot(data, slot))
+        return false;
+    BufferState& buffer = data.buffer;
+    if (!open_gap(buffer, insertion, std::uint16_t(size))) {
+        close_slot(data, slot);
+        show_error(data, message_text(FileMessage::MergeNoRoom));
+        return false;
+    }
+    MergeCopy c{insertion, insertion + size, insertion};
+    CopyEnd end = copy_file(data, slot, c);
+    close_slot(data, slot);
+    // A last line without its line end gets one, so that it does not run
+    // into the line after the merged text.
+    if (end == CopyEnd::Done && c.store > insertion && buffer.text.bytes[c.store - 1] != line_end)
+        end = store_byte(buffer, c, line_end) ? CopyEnd::Done : CopyEnd::NoRoom;
+    if (end != CopyEnd::Done) {
+        // Half a file is no merge: the text goes back to what it was.
+        close_gap(buffer, std::uint16_t(c.gap_end), std::uint16_t(c.gap_end - insertion));
+        if (end == CopyEnd::NoRoom)
+            show_error(data, message_text(FileMessage::MergeNoRoom));
+        return false;
+    }
+    close_gap(buffer, std::uint16_t(c.gap_end), std::uint16_t(c.gap_end - c.store));
+    buffer.text.flags |= buffer_flag::modified;
+    check_free_space(buffer);
+    redo_window(data, insertion);
+    report_splits(data, c.splits);
+    return true;
+}
+
+CommandResult cmd_merge(DataArea& data)
+{
+    if (!merge_allowed(data))
+        return CommandResult::Done;
+    const TokenList& tokens = data.commands.tokens;
+    if (tokens.count < 2) {
+        show_error(data, message_text(FileMessage::FileNameRequired));
+    } else if (tokens.count > 2) {
+        show_error(data, message_text(CommandMessage::TooManyParameters));
+    } else {
+        const std::span<const std::uint8_t> line(data.commands.command_line.text);
+        (void)merge_file(data, token_word(line, tokens, 2));
+    }
+    return CommandResult::Done;
+}
+
+std::uint8_t key_file_macro(DataArea& data)
+{
+    const std::uint8_t number = data.screen.keys.current_macro;
+    if (number >= data.options.macros.size()) {
+        play(data, Service::ClickLow);
+        return 0;
+    }
+    const auto& bytes = data.options.macros[number].bytes;
+    const std::size_t length = std::min<std::size_t>(bytes[1] | (bytes[2] << 8), bytes.size() - 3);
+    if ((bytes[0] & 0x83) != 0x82 || length == 0) {
+        play(data, Service::ClickLow);
+        return 0;
+    }
+    if (merge_allowed(data))
+        (void)merge_file(data, std::span(bytes).subspan(3, length));
+    return 0;
+}
+
+} // namespace veltrane
