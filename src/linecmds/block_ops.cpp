@@ -7,6 +7,7 @@
 
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
+#include "files/extract.hpp"
 #include "linecmds/line_commands.hpp"
 #include "printing/print_line.hpp"
 
@@ -144,6 +145,15 @@ std::uint8_t line_print(DataArea& data)
     const auto lines = std::count(first, last, std::uint8_t(0x0A)) + 1;
     (void)print_lines(data, op.block_start, std::uint16_t(lines));
     return line_result::finished;
+}
+
+// The extract routine shows its own refusals ("EXTRACT file is NOT open.
+// Request cancelled"); either way the commands are done.
+std::uint8_t line_extract(DataArea& data)
+{
+    const BlockOperation& op = data.linecmds.block;
+    (void)extract_lines(data, op.block_start, op.block_length);
+    return line_result::finished | line_result::rebuild;
 }
 
 std::uint8_t line_not_built(DataArea& data)

@@ -47,8 +47,10 @@ std::uint8_t line_lower(DataArea& data);
 std::uint8_t line_upper(DataArea& data);
 // Prints the block's lines; a cancel at the printer stops the rest.
 std::uint8_t line_print(DataArea& data);
-// The commands whose work belongs to the extract file, the scale line and
-// paragraph formatting: refused until those are there.
+// Appends the block's lines to the open extract file; the text stays.
+std::uint8_t line_extract(DataArea& data);
+// The commands whose work belongs to the scale line and paragraph
+// formatting: refused until those are there.
 std::uint8_t line_not_built(DataArea& data);
 
 // The first row whose name begins with the typed verb wins, so order is
@@ -64,8 +66,8 @@ constexpr std::array<LineCommandRow, 29> line_command_table{{
     {"COLUMN", 0x80, RowKind::LineCommand, line_not_built},
     {"D", 0x88, RowKind::LineCommand, line_delete},
     {"DD", 0x40, RowKind::LineCommand, line_delete},
-    {"E", 0x88, RowKind::LineCommand, line_not_built},
-    {"EE", 0x40, RowKind::LineCommand, line_not_built},
+    {"E", 0x88, RowKind::LineCommand, line_extract},
+    {"EE", 0x40, RowKind::LineCommand, line_extract},
     {"F", 0x88, RowKind::LineCommand, line_not_built},
     {"FF", 0x40, RowKind::LineCommand, line_not_built},
     {"G", 0x88, RowKind::LineCommand, line_gather},
