@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "buffer/line_store.hpp"
+#include "commands/command_handlers.hpp"
 #include "data_area.hpp"
 #include "files/extract.hpp"
 #include "linecmds/line_commands.hpp"
@@ -154,6 +155,12 @@ std::uint8_t line_extract(DataArea& data)
     const BlockOperation& op = data.linecmds.block;
     (void)extract_lines(data, op.block_start, op.block_length);
     return line_result::finished | line_result::rebuild;
+}
+
+std::uint8_t line_column(DataArea& data)
+{
+    (void)cmd_column(data);
+    return line_result::finished;
 }
 
 std::uint8_t line_not_built(DataArea& data)

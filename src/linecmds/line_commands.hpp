@@ -49,8 +49,9 @@ std::uint8_t line_upper(DataArea& data);
 std::uint8_t line_print(DataArea& data);
 // Appends the block's lines to the open extract file; the text stays.
 std::uint8_t line_extract(DataArea& data);
-// The commands whose work belongs to the scale line and paragraph
-// formatting: refused until those are there.
+// COLUMN: the scale line takes the cursor's row, as the COLUMN command does.
+std::uint8_t line_column(DataArea& data);
+// The paragraph-formatting commands: refused until formatting is there.
 std::uint8_t line_not_built(DataArea& data);
 
 // The first row whose name begins with the typed verb wins, so order is
@@ -63,7 +64,7 @@ constexpr std::array<LineCommandRow, 29> line_command_table{{
     {"CC", 0x50, RowKind::LineCommand, line_copy},
     {"CR", 0x98, RowKind::LineCommand, line_repeat_copy},
     {"CCR", 0x50, RowKind::LineCommand, line_repeat_copy},
-    {"COLUMN", 0x80, RowKind::LineCommand, line_not_built},
+    {"COLUMN", 0x80, RowKind::LineCommand, line_column},
     {"D", 0x88, RowKind::LineCommand, line_delete},
     {"DD", 0x40, RowKind::LineCommand, line_delete},
     {"E", 0x88, RowKind::LineCommand, line_extract},

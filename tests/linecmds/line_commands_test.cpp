@@ -338,9 +338,9 @@ TEST(LineCase, GatherPastTheLongestLineIsRefused)
     EXPECT_EQ(e.text(), seventy + " " + seventy + "\ny\n");
 }
 
-TEST(LineNotBuilt, ScaleLineAndFormattingAreRefused)
+TEST(LineNotBuilt, FormattingIsRefused)
 {
-    for (std::string_view field : {"f", "j3", "k", "t", "column"}) {
+    for (std::string_view field : {"f", "j3", "k", "t"}) {
         Editor e(numbered_lines(3));
         on_line(e, 2, field);
         EXPECT_EQ(e.message(), "ERROR: Requested function is NOT ALLOWED on this line.") << field;
