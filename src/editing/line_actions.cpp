@@ -7,6 +7,7 @@
 
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
+#include "linecmds/line_commands.hpp"
 #include "editing/edit_field.hpp"
 #include "screen/display.hpp"
 #include "screen/key_actions.hpp"
@@ -92,6 +93,8 @@ void delete_line(DataArea& data)
         return;
     }
     if (is_text(line)) {
+        if ((line->flags & line_flag::is_new) == 0)
+            line_deleted(data, line->buffer_offset);
         const LineRecord before = *line;
         line->flags |= line_flag::changed | line_flag::erase;
         line->length = 0;

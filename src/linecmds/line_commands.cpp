@@ -302,6 +302,15 @@ void release_pending(DataArea& data, PendingSlot slot, bool reset_field)
     }
 }
 
+void line_deleted(DataArea& data, std::uint16_t offset)
+{
+    // Releasing the first mark moves the second into its place: look again.
+    // The row goes with its line, so its field is left as it is.
+    PendingSlot slot{};
+    while (pending_at(data, offset, slot))
+        release_pending(data, slot, false);
+}
+
 void cancel_line_commands(DataArea& data)
 {
     if (data.linecmds.state == 0)

@@ -148,6 +148,9 @@ void run_line_command(DataArea& data);
 void release_pending(DataArea& data, PendingSlot slot, bool reset_field = true);
 // Drops every pending command (CANCEL, END, QUIT).
 void cancel_line_commands(DataArea& data);
+// The line at offset is being deleted (DELETE): a command pending on it goes
+// with it instead of passing to the next line.
+void line_deleted(DataArea& data, std::uint16_t offset);
 // The 0x0A that ends the line at offset, or the last byte of the text.
 std::uint16_t line_end(const TextBuffer& text, std::uint16_t offset);
 // The idle field: seven dots and the separator, flags and length 0.

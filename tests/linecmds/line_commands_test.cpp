@@ -117,6 +117,21 @@ TEST(LineBlock, MarksInEitherOrderDeleteTheLinesBetween)
     EXPECT_EQ(e.m.row_text(25, 44, 50), "7      ");
 }
 
+TEST(LineBlock, DeletingAMarkedLineDropsItsCommand)
+{
+    // MM on line 3 (Enter goes on to line 4); LINE back to the text, Up to
+    // line 3 and DELETE (F6): the mark goes with its line instead of passing
+    // to line 4, and nothing is pending any more.
+    Editor e(numbered_lines(6));
+    on_line(e, 3, "mm");
+    EXPECT_EQ(e.m.row_text(25, 44, 50), "7CANCEL");
+    e.type("<F3><Up><F6>", EditMode::PrefixArea);
+    EXPECT_EQ(e.text(), lines({1, 2, 4, 5, 6}));
+    EXPECT_EQ(e.m.row_text(4, 1, 14), ".......║line 4");
+    EXPECT_EQ(e.d.linecmds.state, 0);
+    EXPECT_EQ(e.m.row_text(25, 44, 50), "7      ");
+}
+
 TEST(LineBlock, PairingRefusalsKeepWhatIsPending)
 {
     struct Step { int line; std::string_view field; std::string_view message; };
