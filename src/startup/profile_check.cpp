@@ -62,7 +62,8 @@ void check_switches_and_scrolling(Repair& r)
     r.keep_if(&ProfileOptions::file_switches, (o.file_switches & 0x07) == 0);
     r.keep_if(&ProfileOptions::edit_switches, (o.edit_switches & 0x03) == 0);
     r.keep_if(&ProfileOptions::vt_scroll_inc, in(o.vt_scroll_inc, 1, 24));
-    r.keep_if(&ProfileOptions::hz_scroll_inc, in(o.hz_scroll_inc, 1, 72));
+    // SET HSCROLL PAGE stores 80: a value the editor writes itself is kept.
+    r.keep_if(&ProfileOptions::hz_scroll_inc, in(o.hz_scroll_inc, 1, 72) || o.hz_scroll_inc == 80);
     r.keep_if(&ProfileOptions::reserve_kb, in(load_le16(o.reserve_kb), 3, 63));
 }
 
@@ -74,7 +75,7 @@ void check_bounds_and_margins(Repair& r)
     r.keep_if(&ProfileOptions::left_bound, bounds);
     r.keep_if(&ProfileOptions::right_bound, bounds);
     const bool margins = in(o.left_margin, 0, 132) &&
-                         (o.right_margin == 0 || in(o.right_margin, 5, 137)) &&
+                         in(o.right_margin, 0, 137) &&  // MARGIN 0 n stores any right margin
                          (o.left_margin == 0 || o.right_margin == 0 ||
                           o.right_margin >= o.left_margin + 5);
     r.keep_if(&ProfileOptions::left_margin, margins);
