@@ -5,13 +5,5 @@
 
 namespace veltrane {
 
-CommandResult cmd_searchd(DataArea&) { return CommandResult::NotBuilt; }
-CommandResult cmd_searchu(DataArea&) { return CommandResult::NotBuilt; }
-CommandResult cmd_searchf(DataArea&) { return CommandResult::NotBuilt; }
-CommandResult cmd_searchl(DataArea&) { return CommandResult::NotBuilt; }
-CommandResult cmd_changed(DataArea&) { return CommandResult::NotBuilt; }
-CommandResult cmd_changeu(DataArea&) { return CommandResult::NotBuilt; }
-CommandResult cmd_changef(DataArea&) { return CommandResult::NotBuilt; }
-CommandResult cmd_changel(DataArea&) { return CommandResult::NotBuilt; }
 
 } // namespace veltrane
