@@ -358,7 +358,7 @@ bool replace_at(DataArea& data, std::uint16_t at, std::uint16_t& top)
         !open_gap(data.buffer, std::uint16_t(at + s.search.length), std::uint16_t(difference)))
         return false;
     if (difference < 0)
-        close_gap(data.buffer, std::uint16_t(at + s.change.length), std::uint16_t(-difference));
+        close_gap(data.buffer, std::uint16_t(at + s.search.length), std::uint16_t(-difference));
     std::copy(s.change.text.begin(), s.change.text.begin() + s.change.length,
               data.buffer.text.bytes.begin() + at);
     if (at < top)
