@@ -75,6 +75,11 @@ struct SearchState {
     std::uint8_t change_flags = 0;     // 0x10 from the cursor, 0x08 all, 0x02 upward
     std::uint16_t remaining_changes = 0;
     std::uint16_t changes_made = 0;
+    // The found text to show again once the command line has drawn its window after the
+    // command or key that found it; 0 rows: none.
+    std::uint8_t found_row = 0;
+    std::uint8_t found_position = 0;
+    std::uint16_t found_length = 0;
 };
 
 struct CommandState {

@@ -264,6 +264,28 @@ int position_in(const LineRecord& line, std::uint16_t at)
     return p;
 }
 
+// Draws length characters from the record position of the row in the found-text highlight,
+// tabs as blanks, up to the last visible column; the cursor stays where it was.
+void paint_found(DataArea& data, int row, int first, std::uint16_t length)
+{
+    const LineRecord* line = row_line(data.buffer, row);
+    if (line == nullptr || (line->entry_options & entry_option::fixed) != 0 || length == 0)
+        return;
+    const int h = data.screen.window.horizontal_offset;
+    const int last_visible = h + data.screen.display.screen_columns - 8;
+    save_cursor(data);
+    set_cursor(data, row, first - h + line->screen_column_offset - 1);
+    int chars = 0;
+    for (int p = first; p <= last_visible && p <= line_text_size; ++p) {
+        const std::uint8_t byte = line->text[std::size_t(p - 1)];
+        if (byte != tab_filler && chars++ == length)
+            break;
+        const bool blank_cell = byte == 0x09 || byte == tab_filler;
+        put_char_attr(data, blank_cell ? std::uint8_t(' ') : byte, found_selector);
+    }
+    restore_cursor(data);
+}
+
 // Puts the cursor on the text at the offset, scrolls it into view, redraws the window and
 // shows length characters of it highlighted. The window must hold it on rows 1 to 23.
 void show_found(DataArea& data, std::uint16_t at, std::uint16_t length)
@@ -271,24 +293,17 @@ void show_found(DataArea& data, std::uint16_t at, std::uint16_t length)
     const int row = row_of(data, at);
     if (row == 0)
         return;
-    const LineRecord& line = *row_line(data.buffer, row);
-    const int first = position_in(line, at);
+    const int first = position_in(*row_line(data.buffer, row), at);
     data.session.cursor = {std::uint8_t(first), std::uint8_t(row)};
     set_horizontal(data, first);
     redraw_rows(data, 1, window_rows);
-    const int h = data.screen.window.horizontal_offset;
-    const int last_visible = h + data.screen.display.screen_columns - 8;
-    save_cursor(data);
-    set_cursor(data, row, first - h + line.screen_column_offset - 1);
-    int chars = 0;
-    for (int p = first; p <= last_visible && p <= line_text_size; ++p) {
-        const std::uint8_t byte = line.text[std::size_t(p - 1)];
-        if (byte != tab_filler && chars++ == length)
-            break;
-        const bool blank_cell = byte == 0x09 || byte == tab_filler;
-        put_char_attr(data, blank_cell ? std::uint8_t(' ') : byte, found_selector);
-    }
-    restore_cursor(data);
+    // The current line's highlight moves first, so that the found text keeps its own.
+    refresh_highlight(data);
+    paint_found(data, row, first, length);
+    SearchState& s = state(data);
+    s.found_row = std::uint8_t(row);
+    s.found_position = std::uint8_t(first);
+    s.found_length = length;
 }
 
 void show_search_result(DataArea& data, std::uint16_t at)
@@ -383,8 +398,6 @@ void show_changes(DataArea& data, std::uint16_t top, std::uint16_t at)
     if (row_of(data, at) == 0)
         refill(data, data.buffer.text.start);
     show_found(data, at, s.change.length);
-    if (s.change.length == 0)
-        redraw_rows(data, 1, window_rows);
     check_free_space(data.buffer);
     write_space_field(data.screen, data.buffer);
     data.buffer.text.flags |= buffer_flag::modified;
@@ -469,6 +482,14 @@ void change_down(DataArea& data, ScanStart start, std::uint16_t count)
 void change_up(DataArea& data, ScanStart start, std::uint16_t count)
 {
     change(data, start, count, true);
+}
+
+void redraw_found_text(DataArea& data)
+{
+    SearchState& s = state(data);
+    if (s.found_row != 0)
+        paint_found(data, s.found_row, s.found_position, s.found_length);
+    s.found_row = 0;
 }
 
 void enable_search_keys(DataArea& data)

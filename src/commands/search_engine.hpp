@@ -24,6 +24,10 @@ bool search_up(DataArea& data, ScanStart start, std::uint16_t count, std::uint16
 void change_down(DataArea& data, ScanStart start, std::uint16_t count);
 void change_up(DataArea& data, ScanStart start, std::uint16_t count);
 
+// The text just found, highlighted again over the window the command line draws after the
+// command or key that found it; once only, so that the next key's redraw ends it.
+void redraw_found_text(DataArea& data);
+
 // The repeat keys: the search keys while a search argument is defined; the change keys while
 // both arguments are, the buffer is not below its minimum free space and the input is not
 // READ ONLY.
