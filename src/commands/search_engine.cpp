@@ -401,6 +401,9 @@ void show_changes(DataArea& data, std::uint16_t top, std::uint16_t at)
     check_free_space(data.buffer);
     write_space_field(data.screen, data.buffer);
     data.buffer.text.flags |= buffer_flag::modified;
+    // Below the minimum free space no more changes are offered.
+    if ((data.buffer.text.flags & buffer_flag::below_minimum) != 0)
+        disable_change_keys(data);
 }
 
 // The changes of one command or key: the first occurrence from the start, each later one

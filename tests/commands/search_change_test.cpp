@@ -119,7 +119,10 @@ TEST(ChangeCommand, ChangesStopWhenTheBufferIsFullWithoutLosingText)
         text += "a\n";
     const std::string longer(40, 'b');
     ChangeEditor e(text, std::uint16_t(text.size() + 2005));
+    e.enter("cf /a/" + longer + "/");
+    EXPECT_TRUE(e.key_enabled(10));
     e.enter("cf /a/" + longer + "/ *");
+    EXPECT_FALSE(e.key_enabled(10));  // below the minimum now: no more changes offered
     EXPECT_EQ(e.message(), "ERROR: Text buffer free space BELOW MINIMUM. NO MORE changes.");
     const std::string after = e.text();
     std::size_t lines = 0;
