@@ -10,6 +10,7 @@
 
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
+#include "editing/line_actions.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/message_line.hpp"
 #include "screen/window.hpp"
@@ -137,12 +138,25 @@ bool matches(const DataArea& data, std::uint16_t at)
     return std::equal(arg.text.begin(), arg.text.begin() + arg.length, text.bytes.begin() + at);
 }
 
+bool is_special(const DataArea& data, const LineRecord* line)
+{
+    return (line->entry_options & entry_option::fixed) != 0 &&
+           line != &data.buffer.start_marker && line != &data.buffer.end_marker;
+}
+
 // The buffer offset of the character under the text cursor: a tab's fill columns are the tab,
 // a cursor beyond the line's end is its end; the markers are the start and the end.
 std::uint16_t cursor_offset(DataArea& data, bool& start_marker, bool& end_marker)
 {
     const TextBuffer& text = data.buffer.text;
     const LineRecord* line = row_line(data.buffer, data.session.cursor.row);
+    // A scale line on the cursor's row leaves the window first.
+    for (int tries = 0; tries < window_rows && line != nullptr && is_special(data, line); ++tries) {
+        delete_line(data);
+        if (row_line(data.buffer, data.session.cursor.row) == line)
+            break;
+        line = row_line(data.buffer, data.session.cursor.row);
+    }
     start_marker = line == &data.buffer.start_marker;
     end_marker = line == nullptr || line == &data.buffer.end_marker;
     if (start_marker || end_marker || (line->entry_options & entry_option::fixed) != 0)

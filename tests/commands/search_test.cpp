@@ -196,6 +196,19 @@ TEST(SearchCommand, RepeatsNeedTheirArgumentsAndSomeTextAfterTheCursor)
     EXPECT_EQ(empty.message(), "ERROR: Text buffer is EMPTY. Request cancelled.");
 }
 
+TEST(SearchCommand, AScaleLineOnTheCursorRowLeavesFirst)
+{
+    SearchEditor e(three_lines);
+    e.d.session.cursor = {1, 3};
+    e.enter("column");
+    ASSERT_EQ(row_line(e.d.buffer, 3), &e.d.commands.scale_line);
+    e.d.session.cursor = {5, 3};  // column 5 of the scale row
+    e.enter("sd /abc/");
+    EXPECT_EQ(e.row(3), "abc abc");  // the scale has gone; the line below took its row
+    EXPECT_EQ(e.cursor(), (std::pair{3, 5}));
+    EXPECT_EQ(e.message().substr(0, 7), "01 KEYS");
+}
+
 TEST(SearchCommand, AnyCharacterDelimitsTheArgument)
 {
     SearchEditor e("a/b x/y\n");
