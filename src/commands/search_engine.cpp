@@ -346,36 +346,40 @@ void prepare_scan(DataArea& data, ScanStart start, std::uint16_t count, bool up)
     s.found_count = 0;
 }
 
-bool search(DataArea& data, ScanStart start, std::uint16_t count, std::uint16_t from, bool up)
+// How a scan ended; Refused with its error shown.
+enum class ScanResult : std::uint8_t { Found, NotFound, Refused };
+
+ScanResult search(DataArea& data, ScanStart start, std::uint16_t count, std::uint16_t from,
+                  bool up)
 {
     SearchState& s = state(data);
     const bool changing = (s.flags & search_flag::changing) != 0;
     prepare_scan(data, start, count, up);
     if (!commit_rows(data.buffer))
-        return false;
+        return ScanResult::Refused;
     if (data.buffer.text.end == data.buffer.text.start) {
         show_error(data, search_message(SearchMessage::BufferEmpty));
-        return false;
+        return ScanResult::Refused;
     }
     std::uint16_t at = 0;
     std::uint16_t found = 0;
     if (!scan_start(data, start, from, up, at))
-        return false;
+        return ScanResult::Refused;
     if (!scan(data, at, up, found)) {
         if (changing)
-            return false;
+            return ScanResult::NotFound;
         if ((s.flags & search_flag::count_all) != 0)
             show_result(data, SearchMessage::Occurrences, &s.found_count);
         else
             show_result(data, SearchMessage::NotFound);
-        return false;
+        return ScanResult::NotFound;
     }
     s.last_line = line_start(data.buffer.text, found);
     s.last_position = found;
     s.flags |= search_flag::last_valid;
     if (!changing)
         show_search_result(data, found);
-    return true;
+    return ScanResult::Found;
 }
 
 // Replaces the occurrence at the offset; false when the buffer has no room for it.
@@ -420,6 +424,37 @@ void show_changes(DataArea& data, std::uint16_t top, std::uint16_t at)
         disable_change_keys(data);
 }
 
+enum class ChangeEnd : std::uint8_t { Done, NoRoom, Refused };
+
+// Finds and replaces until the count runs out or no occurrence is left; the first scan from
+// the start given, each later one just past the replacement before (down) or just before
+// the occurrence changed (up). last: the last replacement.
+ChangeEnd run_changes(DataArea& data, ScanStart start, bool up, std::uint16_t& top,
+                      std::uint16_t& last)
+{
+    SearchState& s = state(data);
+    std::uint16_t from = 0;
+    for (;;) {
+        const ScanResult result =
+            search(data, s.changes_made == 0 ? start : ScanStart::Given, 1, from, up);
+        if (result != ScanResult::Found)
+            return result == ScanResult::Refused && s.changes_made == 0 ? ChangeEnd::Refused
+                                                                         : ChangeEnd::Done;
+        const std::uint16_t at = s.last_position;
+        if (!replace_at(data, at, top))
+            return ChangeEnd::NoRoom;
+        last = at;
+        ++s.changes_made;
+        if ((s.change_flags & 0x08) == 0 && --s.remaining_changes == 0)
+            return ChangeEnd::Done;
+        if (up && at == data.buffer.text.start)
+            return ChangeEnd::Done;
+        from = up ? std::uint16_t(at - 1) : std::uint16_t(at + s.change.length);
+        if (!up && from >= data.buffer.text.end)
+            return ChangeEnd::Done;
+    }
+}
+
 // The changes of one command or key: the first occurrence from the start, each later one
 // just past the one before, until the count runs out or no occurrence is left.
 void change(DataArea& data, ScanStart start, std::uint16_t count, bool up)
@@ -442,36 +477,21 @@ void change(DataArea& data, ScanStart start, std::uint16_t count, bool up)
     s.changes_made = 0;
     std::uint16_t top = window_top(data);
     std::uint16_t last = 0;
-    std::uint16_t from = 0;
-    bool room = true;
-    while (search(data, s.changes_made == 0 ? start : ScanStart::Given, 1, from, up)) {
-        const std::uint16_t at = s.last_position;
-        room = replace_at(data, at, top);
-        if (!room)
-            break;
-        last = at;
-        ++s.changes_made;
-        if ((s.change_flags & 0x08) == 0 && --s.remaining_changes == 0)
-            break;
-        if (up && at == data.buffer.text.start)
-            break;
-        from = up ? std::uint16_t(at - 1) : std::uint16_t(at + s.change.length);
-        if (!up && from >= data.buffer.text.end)
-            break;
-    }
-    if (s.changes_made == 0) {
-        if (room)
-            show_result(data, SearchMessage::NoChanges);
-        else
-            show_error(data, search_message(SearchMessage::BelowMinimum));
+    const ChangeEnd end = run_changes(data, start, up, top, last);
+    if (end == ChangeEnd::Refused)
+        return;
+    if (s.changes_made == 0 && end != ChangeEnd::NoRoom) {
+        show_result(data, SearchMessage::NoChanges);
         return;
     }
-    s.flags &= std::uint8_t(~search_flag::last_valid);
-    show_changes(data, top, last);
-    if (room)
-        show_result(data, SearchMessage::ChangesMade, &s.changes_made);
-    else
+    if (s.changes_made != 0) {
+        s.flags &= std::uint8_t(~search_flag::last_valid);
+        show_changes(data, top, last);
+    }
+    if (end == ChangeEnd::NoRoom)
         show_error(data, search_message(SearchMessage::BelowMinimum));
+    else
+        show_result(data, SearchMessage::ChangesMade, &s.changes_made);
 }
 
 } // namespace
@@ -483,12 +503,12 @@ MessageString search_message(SearchMessage message)
 
 bool search_down(DataArea& data, ScanStart start, std::uint16_t count, std::uint16_t from)
 {
-    return search(data, start, count, from, false);
+    return search(data, start, count, from, false) == ScanResult::Found;
 }
 
 bool search_up(DataArea& data, ScanStart start, std::uint16_t count, std::uint16_t from)
 {
-    return search(data, start, count, from, true);
+    return search(data, start, count, from, true) == ScanResult::Found;
 }
 
 void change_down(DataArea& data, ScanStart start, std::uint16_t count)

@@ -97,6 +97,16 @@ TEST(ChangeCommand, AnAsteriskChangesEveryOccurrenceOnce)
     }
 }
 
+TEST(ChangeCommand, ARefusedScanShowsOnlyItsError)
+{
+    ChangeEditor e("cat\n");
+    e.d.session.cursor = {1, 3};  // the END OF TEXT row
+    e.enter("cd /cat/dog/ 1");
+    EXPECT_EQ(e.message(), "ERROR: Already at END of text. Request cancelled.");
+    EXPECT_EQ(e.tones(), Tones{"ErrorTone"});
+    EXPECT_EQ(e.text(), "cat\n");
+}
+
 TEST(ChangeCommand, TheWindowFollowsTheLastChange)
 {
     ChangeEditor e(testing::numbered_lines(60) + "target\n");
