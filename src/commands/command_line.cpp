@@ -7,6 +7,7 @@
 
 #include "commands/command_messages.hpp"
 #include "commands/command_recall.hpp"
+#include "commands/search_engine.hpp"
 #include "commands/tokenize.hpp"
 #include "data_area.hpp"
 #include "editing/edit_field.hpp"
@@ -33,6 +34,7 @@ void redraw_window(DataArea& data)
 {
     redraw_rows(data, 1, window_rows);
     refresh_highlight(data);
+    redraw_found_text(data);
 }
 
 // How the field's editing ended.

@@ -41,6 +41,47 @@ struct CommandRecall {
     std::uint8_t position = 0;  // 0 a new command; k: the field was loaded from entry k
 };
 
+// Bits of SearchState::flags.
+namespace search_flag {
+constexpr std::uint8_t search_defined = 0x80;
+constexpr std::uint8_t change_defined = 0x40;
+constexpr std::uint8_t last_valid = 0x20;
+constexpr std::uint8_t from_cursor = 0x10;
+constexpr std::uint8_t count_all = 0x08;
+constexpr std::uint8_t explicit_columns = 0x04;
+constexpr std::uint8_t upward = 0x02;
+constexpr std::uint8_t changing = 0x01;
+} // namespace search_flag
+
+constexpr std::uint8_t search_argument_size = 40;
+
+// A search or change argument: its length, its text and a closing 0x0A.
+struct SearchArgument {
+    std::uint16_t length = 0;
+    std::array<std::uint8_t, search_argument_size + 1> text{};
+};
+
+// The arguments and the progress of SEARCH and CHANGE, kept for the whole run.
+struct SearchState {
+    std::uint8_t flags = 0;            // search_flag bits
+    std::uint16_t remaining = 0;       // occurrences still to find
+    std::uint16_t found_count = 0;     // occurrences counted in one scan
+    std::uint16_t last_line = 0;       // line start of the last occurrence
+    std::uint16_t last_position = 0;   // its first character
+    std::uint8_t left_column = 0;      // below 2: no left limit
+    std::uint8_t right_column = 0;     // 0 or 140: no right limit
+    SearchArgument search{};
+    SearchArgument change{};
+    std::uint8_t change_flags = 0;     // 0x10 from the cursor, 0x08 all, 0x02 upward
+    std::uint16_t remaining_changes = 0;
+    std::uint16_t changes_made = 0;
+    // The found text to show again once the command line has drawn its window after the
+    // command or key that found it; 0 rows: none.
+    std::uint8_t found_row = 0;
+    std::uint8_t found_position = 0;
+    std::uint16_t found_length = 0;
+};
+
 struct CommandState {
     LineRecord command_line{};  // row 24 while the command line is active; 70 positions in use
     CommandRecall recall{};     // empty at start, kept for the whole run
@@ -48,6 +89,7 @@ struct CommandState {
     LineRecord scale_line{};    // the ScaleLine that COLUMN puts in the window; fixed, never pooled
     LineRecord ruler_scale{};   // TABS and MASK: the plain scale of row 24
     LineRecord ruler_line{};    // TABS and MASK: the line edited on row 25
+    SearchState search{};       // the SEARCH and CHANGE arguments, kept across files
 };
 
 } // namespace veltrane

@@ -24,14 +24,14 @@ constexpr KeyActionTable key_action_table{{
     {0x00, key_recall, "RECALL"},
     {0x00, key_insert, "INSERT"},
     {0x00, key_delete, "DELETE"},
-    {0x00, key_not_ready, "SRCH U"},  // key_search_up
-    {0x00, key_not_ready, "CHNG U"},  // key_change_up
-    {0x00, key_not_ready, "SRCH D"},  // key_search_down
-    {0x00, key_not_ready, "CHNG D"},  // key_change_down
-    {0x00, key_not_ready, "SRCH F"},  // key_search_first
-    {0x00, key_not_ready, "SRCH L"},  // key_search_last
-    {0x00, key_not_ready, "CHNG F"},  // key_change_first
-    {0x00, key_not_ready, "CHNG L"},  // key_change_last
+    {0x00, key_search_up, "SRCH U"},
+    {0x00, key_change_up, "CHNG U"},
+    {0x00, key_search_down, "SRCH D"},
+    {0x00, key_change_down, "CHNG D"},
+    {0x00, key_search_first, "SRCH F"},
+    {0x00, key_search_last, "SRCH L"},
+    {0x00, key_change_first, "CHNG F"},
+    {0x00, key_change_last, "CHNG L"},
     {0x00, key_end, " END  "},
     {0x00, key_quit, " QUIT "},
     {0x00, key_mask, " MASK "},

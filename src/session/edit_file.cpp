@@ -4,6 +4,7 @@
 #include "session/edit_file.hpp"
 
 #include "buffer/line_store.hpp"
+#include "commands/search_engine.hpp"
 #include "data_area.hpp"
 #include "editing/scrolling.hpp"
 #include "files/files_state.hpp"
@@ -31,6 +32,8 @@ void set_up_function_keys(DataArea& data)
     assign_key_list(data.screen, read_only ? std::span<const KeyListRow>(read_only_key_list)
                                            : std::span<const KeyListRow>(normal_key_list),
                     data.screen.keys.actions);
+    // The search and change arguments outlive the file; their keys come back with it.
+    enable_repeat_keys(data);
 }
 
 // A new input file is not loaded; with READ INPUT off the user loads it with GET.

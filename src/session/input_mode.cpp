@@ -8,6 +8,7 @@
 #include <array>
 
 #include "buffer/line_store.hpp"
+#include "commands/search_engine.hpp"
 #include "data_area.hpp"
 #include "editing/edit_field.hpp"
 #include "editing/input_lines.hpp"
@@ -31,12 +32,10 @@ constexpr MessageString not_allowed_message = "Requested function is NOT ALLOWED
 
 // INSERT, DELETE, END, QUIT and UNDELE are off while INPUT mode runs.
 constexpr std::array<int, 5> mode_off_slots{5, 6, 13, 14, 16};
-// The search and change keys are off too and come back as they were.
-constexpr std::array<int, 10> search_slots{9, 10, 23, 24, 25, 26, 27, 28, 29, 30};
+// The search and change keys are off too and come back as the search state allows.
 constexpr std::array<std::uint8_t, 8> insert_prefix{'I', 'N', 'S', 'E', 'R', 'T', 0x10, 0x10};
 
 struct InputRun {
-    std::array<bool, search_slots.size()> search_enabled{};
     LineRecord* line = nullptr;  // the new line being typed
     std::uint8_t overflow = 0;
 };
@@ -46,29 +45,19 @@ bool below_minimum(const DataArea& data)
     return (data.buffer.text.flags & buffer_flag::below_minimum) != 0;
 }
 
-bool slot_enabled(const DataArea& data, int slot)
-{
-    const KeySlot found = find_key_slot(data.screen, slot);
-    return !found.empty && (found.action->flags & key_flag::enabled) != 0;
-}
-
-void switch_keys_off(DataArea& data, InputRun& run)
+void switch_keys_off(DataArea& data)
 {
     for (int slot : mode_off_slots)
         disable_key(data.screen, slot);
-    for (std::size_t i = 0; i < search_slots.size(); ++i) {
-        run.search_enabled[i] = slot_enabled(data, search_slots[i]);
-        disable_key(data.screen, search_slots[i]);
-    }
+    disable_search_keys(data);
+    disable_change_keys(data);
 }
 
-void switch_keys_on(DataArea& data, const InputRun& run)
+void switch_keys_on(DataArea& data)
 {
     for (int slot : {5, 6, 13, 14})
         enable_key(data.screen, slot);
-    for (std::size_t i = 0; i < search_slots.size(); ++i)
-        if (run.search_enabled[i])
-            enable_key(data.screen, search_slots[i]);
+    enable_repeat_keys(data);
     if (data.editing.saved[0] != nullptr)
         enable_key(data.screen, 16);
 }
@@ -299,7 +288,7 @@ void run_lines(DataArea& data, InputRun& run)
 void input_mode_loop(DataArea& data)
 {
     InputRun run;
-    switch_keys_off(data, run);
+    switch_keys_off(data);
     redraw_message_line(data);
     insert_state_off(data);
     data.editing.input_record = pool_take(data.buffer, line_text_size);
@@ -320,7 +309,7 @@ void input_mode_loop(DataArea& data)
     pool_give(data.buffer, data.editing.input_record);
     data.editing.input_record = nullptr;
     clear_carry(data);
-    switch_keys_on(data, run);
+    switch_keys_on(data);
     redraw_message_line(data);
 }
 
