@@ -108,25 +108,6 @@ RulerOutcome run_ruler_editor(DataArea& data, LineRecord& edit)
     return (edit.flags & line_flag::changed) != 0 ? RulerOutcome::Edited : RulerOutcome::Unchanged;
 }
 
-bool blank_in_ruler(std::uint8_t byte)
-{
-    return byte == ' ' || byte == 0x00 || byte == 0x0A || byte == tab_filler;
-}
-
-// Every mark in columns 2 on is a stop: each entry counts the blanks that lie between its
-// column and the next mark; after the last mark every column is a stop.
-void stops_into_table(const LineRecord& edit, std::array<std::uint8_t, 140>& table)
-{
-    int next_mark = 0;  // none yet, scanning from the right
-    for (int column = line_text_size; column >= 1; --column) {
-        table[std::size_t(column - 1)] =
-            next_mark == 0 ? 0 : std::uint8_t(next_mark - column - 1);
-        if (column >= 2 && column <= ruler_positions &&
-            !blank_in_ruler(edit.text[std::size_t(column - 1)]))
-            next_mark = column;
-    }
-}
-
 // The offset that row 1 starts from, so that the window is laid out again where it stands.
 std::uint16_t window_start(const BufferState& buffer)
 {
@@ -181,7 +162,7 @@ CommandResult cmd_tabs(DataArea& data)
     if (outcome == RulerOutcome::Erased || edit.length <= 1)
         data.options.tab_fill = default_profile_options().tab_fill;
     else
-        stops_into_table(edit, data.options.tab_fill);
+        tab_fill_from_marks(std::span<const std::uint8_t, 140>(edit.text), data.options.tab_fill);
     lay_out_window(data);
     return CommandResult::Done;
 }

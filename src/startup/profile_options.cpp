@@ -21,4 +21,16 @@ ProfileOptions default_profile_options()
     return options;
 }
 
+void tab_fill_from_marks(std::span<const std::uint8_t, 140> marks, std::array<std::uint8_t, 140>& table)
+{
+    int next_mark = 0;  // none yet, scanning from the right
+    for (int column = 140; column >= 1; --column) {
+        table[std::size_t(column - 1)] = next_mark == 0 ? 0 : std::uint8_t(next_mark - column - 1);
+        const std::uint8_t byte = marks[std::size_t(column - 1)];
+        const bool blank_like = byte == ' ' || byte == 0x00 || byte == 0x0A || byte == 0xFF;
+        if (column >= 2 && !blank_like)
+            next_mark = column;
+    }
+}
+
 } // namespace veltrane

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace veltrane {
 
@@ -86,5 +87,11 @@ constexpr void store_le16(std::array<std::uint8_t, 2>& bytes, std::uint16_t valu
 
 // The record as the editor's own set-up leaves it at the first start.
 ProfileOptions default_profile_options();
+
+// The TabFillTable for a line of 140 columns that marks the stops: every
+// byte in columns 2 to 140 that is not blank-like (a blank, 0x00, 0x0A or a
+// tab filler) is a stop; each entry counts the columns between its own and
+// the next stop; from the last stop on every column is a stop.
+void tab_fill_from_marks(std::span<const std::uint8_t, 140> marks, std::array<std::uint8_t, 140>& table);
 
 } // namespace veltrane

@@ -260,27 +260,6 @@ bool check_write_verify(DataArea& data, FieldId field)
     return shown_again(data, field, verify.has_value());
 }
 
-namespace {
-
-// Every byte but a blank in columns 2 to 140 marks a stop (a byte never
-// typed counts as blank, as everywhere in a line); each entry counts the
-// blanks between its column and the next mark; from the last mark on every
-// column is a stop.
-void stops_into_table(const std::array<std::uint8_t, 140>& line,
-                      std::array<std::uint8_t, 140>& table)
-{
-    int next_mark = 0;  // none yet, scanning from the right
-    for (int column = 140; column >= 1; --column) {
-        table[std::size_t(column - 1)] =
-            next_mark == 0 ? 0 : std::uint8_t(next_mark - column - 1);
-        const std::uint8_t byte = line[std::size_t(column - 1)];
-        if (column >= 2 && byte != ' ' && byte != 0)
-            next_mark = column;
-    }
-}
-
-} // namespace
-
 bool check_tab_stops(DataArea& data, FieldId)
 {
     const LineRecord& first = field_line(data, TabStops1);
@@ -296,7 +275,7 @@ bool check_tab_stops(DataArea& data, FieldId)
             std::fill(line.begin() + std::ptrdiff_t(a.size()), line.begin() + 70, ' ');
             std::copy(b.begin(), b.end(), line.begin() + 70);
         }
-        stops_into_table(line, data.options.tab_fill);
+        tab_fill_from_marks(line, data.options.tab_fill);
     }
     refresh_tabs_mask_fields(data);
     draw_field(data, TabStops1);
