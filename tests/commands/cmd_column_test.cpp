@@ -2,13 +2,13 @@
 // the window, where the cursor goes, and the line number shown.
 #include <string_view>
 
-#include "commands/settings_fixture.hpp"
+#include "commands/command_window_fixture.hpp"
 
 namespace veltrane::testing {
 namespace {
 
-using Column = SettingsCommand;
-using Lineno = SettingsCommand;
+using Column = CommandWindow;
+using Lineno = CommandWindow;
 
 TEST_F(Column, ScaleGoesInAtTheCursorRowAndTheRowsBelowMoveDown)
 {

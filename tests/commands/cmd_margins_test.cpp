@@ -3,13 +3,13 @@
 // the settings as they were.
 #include <string_view>
 
-#include "commands/settings_fixture.hpp"
+#include "commands/command_window_fixture.hpp"
 
 namespace veltrane::testing {
 namespace {
 
-using Bounds = SettingsCommand;
-using Margin = SettingsCommand;
+using Bounds = CommandWindow;
+using Margin = CommandWindow;
 
 TEST_F(Bounds, AcceptedValuesAreStoredAndShownOnTheCommandRow)
 {

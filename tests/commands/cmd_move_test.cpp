@@ -1,78 +1,13 @@
 // The movement commands as the command line runs them: typed words through execute_command
 // and the real command table, on a window over a text of 100 lines.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "buffer/line_store.hpp"
-#include "commands/command_line.hpp"
-#include "screen/key_actions.hpp"
-#include "screen/key_tables.hpp"
-#include "screen/message_line.hpp"
-#include "screen/window.hpp"
-#include "support/fake_platform.hpp"
+#include "commands/command_window_fixture.hpp"
 
 namespace veltrane {
 namespace {
 
-using test::Machine;
-using Tones = std::vector<std::string>;
+using testing::Tones;
 
-class MoveCommand : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        set_up_buffer(d.buffer, d.options, 4096);
-        TextBuffer& text = d.buffer.text;
-        for (int n = 1; n <= 100; ++n) {
-            for (char c : "line " + std::to_string(n))
-                text.bytes[text.end++] = std::uint8_t(c);
-            text.bytes[text.end++] = 0x0A;
-        }
-        check_free_space(d.buffer);
-        reset_pools(d.buffer);
-        fill_rows(d.buffer, d.options, 1, text.start, window_rows);
-        assign_key_list(d.screen, normal_key_list, d.screen.keys.actions);
-        write_status_fields(d.screen, d.options, d.buffer);
-        d.session.edit_mode = EditMode::CommandLine;
-        d.session.cursor = d.session.entry = {1, 1};
-        redraw_rows(d, 1, window_rows);
-    }
-
-    // Types the command and presses Enter; the tones and row 25 afterwards are its own.
-    void enter(std::string_view typed)
-    {
-        m.sound.tones.clear();
-        clear_message(d);
-        prepare_command_field(d);
-        LineRecord& line = d.commands.command_line;
-        std::ranges::copy(typed, line.text.begin());
-        line.text[typed.size()] = 0x0A;
-        line.length = std::uint8_t(typed.size() + 1);
-        line.flags = line_flag::changed;
-        execute_command(d);
-    }
-
-    // The text of the line in a row, or the marker it shows.
-    std::string row(int r)
-    {
-        const LineRecord* line = row_line(d.buffer, r);
-        if (line == nullptr)
-            return "(none)";
-        if (line == &d.buffer.start_marker)
-            return "START";
-        if (line == &d.buffer.end_marker)
-            return "END";
-        return {line->text.begin(), line->text.begin() + line->length - 1};
-    }
-
-    std::string message() { return m.row_text(25).substr(0, 41); }
-
-    Machine m;
-    DataArea& d = *m.data;
-};
+class MoveCommand : public testing::CommandWindow {};
 
 TEST_F(MoveCommand, DownAndUpMoveTheWindowByTheirCount)
 {

@@ -5,12 +5,12 @@
 #include <string_view>
 
 #include "commands/set_option_table.hpp"
-#include "commands/settings_fixture.hpp"
+#include "commands/command_window_fixture.hpp"
 
 namespace veltrane::testing {
 namespace {
 
-using Set = SettingsCommand;
+using Set = CommandWindow;
 
 TEST_F(Set, AcceptedValuesAreStored)
 {

@@ -20,7 +20,7 @@ namespace veltrane::testing {
 
 using Tones = std::vector<std::string>;
 
-class SettingsCommand : public ::testing::Test {
+class CommandWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
