@@ -163,10 +163,4 @@ std::uint8_t line_column(DataArea& data)
     return line_result::finished;
 }
 
-std::uint8_t line_not_built(DataArea& data)
-{
-    show_line_error(data, LineMessage::NotAllowedHere);
-    return line_result::finished;
-}
-
 } // namespace veltrane

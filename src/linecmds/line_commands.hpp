@@ -10,6 +10,7 @@
 
 #include "buffer/records.hpp"
 #include "commands/tokenize.hpp"
+#include "linecmds/formatting.hpp"
 #include "linecmds/linecmds_state.hpp"
 #include "screen/display.hpp"
 
@@ -51,8 +52,6 @@ std::uint8_t line_print(DataArea& data);
 std::uint8_t line_extract(DataArea& data);
 // COLUMN: the scale line takes the cursor's row, as the COLUMN command does.
 std::uint8_t line_column(DataArea& data);
-// The paragraph-formatting commands: refused until formatting is there.
-std::uint8_t line_not_built(DataArea& data);
 
 // The first row whose name begins with the typed verb wins, so order is
 // behaviour and the table is never sorted: C above CC makes C mean copy,
@@ -69,22 +68,22 @@ constexpr std::array<LineCommandRow, 29> line_command_table{{
     {"DD", 0x40, RowKind::LineCommand, line_delete},
     {"E", 0x88, RowKind::LineCommand, line_extract},
     {"EE", 0x40, RowKind::LineCommand, line_extract},
-    {"F", 0x88, RowKind::LineCommand, line_not_built},
-    {"FF", 0x40, RowKind::LineCommand, line_not_built},
+    {"F", 0x88, RowKind::LineCommand, line_fill},
+    {"FF", 0x40, RowKind::LineCommand, line_fill},
     {"G", 0x88, RowKind::LineCommand, line_gather},
     {"GG", 0x40, RowKind::LineCommand, line_gather},
-    {"J", 0x88, RowKind::LineCommand, line_not_built},
-    {"JJ", 0x40, RowKind::LineCommand, line_not_built},
-    {"K", 0x88, RowKind::LineCommand, line_not_built},
-    {"KK", 0x40, RowKind::LineCommand, line_not_built},
+    {"J", 0x88, RowKind::LineCommand, line_justify},
+    {"JJ", 0x40, RowKind::LineCommand, line_justify},
+    {"K", 0x88, RowKind::LineCommand, line_centre},
+    {"KK", 0x40, RowKind::LineCommand, line_centre},
     {"L", 0x88, RowKind::LineCommand, line_lower},
     {"LL", 0x40, RowKind::LineCommand, line_lower},
     {"M", 0x98, RowKind::LineCommand, line_move},
     {"MM", 0x50, RowKind::LineCommand, line_move},
     {"P", 0x88, RowKind::LineCommand, line_print},
     {"PP", 0x40, RowKind::LineCommand, line_print},
-    {"T", 0x88, RowKind::LineCommand, line_not_built},
-    {"TT", 0x40, RowKind::LineCommand, line_not_built},
+    {"T", 0x88, RowKind::LineCommand, line_tabs},
+    {"TT", 0x40, RowKind::LineCommand, line_tabs},
     {"U", 0x88, RowKind::LineCommand, line_upper},
     {"UU", 0x40, RowKind::LineCommand, line_upper},
 }};

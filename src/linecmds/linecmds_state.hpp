@@ -57,6 +57,7 @@ struct LineCommandState {
     std::uint8_t state = 0;                          // line_state bits
     std::array<PendingLineCommand, 3> pending{};     // by PendingSlot
     BlockOperation block{};
+    std::uint8_t justify_side = 0;  // bit 0: justification widens from the right
 };
 
 } // namespace veltrane

@@ -353,17 +353,6 @@ TEST(LineCase, GatherPastTheLongestLineIsRefused)
     EXPECT_EQ(e.text(), seventy + " " + seventy + "\ny\n");
 }
 
-TEST(LineNotBuilt, FormattingIsRefused)
-{
-    for (std::string_view field : {"f", "j3", "k", "t"}) {
-        Editor e(numbered_lines(3));
-        on_line(e, 2, field);
-        EXPECT_EQ(e.message(), "ERROR: Requested function is NOT ALLOWED on this line.") << field;
-        EXPECT_EQ(e.text(), numbered_lines(3));
-        EXPECT_EQ(e.d.linecmds.state, 0);
-    }
-}
-
 TEST(LineExtract, WithoutAnExtractFileTheTextStaysAndNothingIsPending)
 {
     for (std::string_view field : {"e", "e2"}) {
