@@ -178,6 +178,15 @@ bool blank(std::uint8_t c)
     return c == ' ' || c == '\t';
 }
 
+// The word at the input position runs to the next blank, tab or 0x0A.
+std::uint16_t word_length(const Run& r)
+{
+    std::uint16_t at_end = r.pos;
+    while (at_end < r.end && !blank(at(r, at_end)) && at(r, at_end) != 0x0A)
+        ++at_end;
+    return std::uint16_t(at_end - r.pos);
+}
+
 // Reads the words of one input line into output lines; the input position
 // ends past the line's 0x0A.
 void format_words(Run& r)
@@ -194,10 +203,7 @@ void format_words(Run& r)
                 centre(r);
             return;
         }
-        std::uint16_t word = 0;
-        while (r.pos + word < r.end && !blank(at(r, std::uint16_t(r.pos + word))) &&
-               at(r, std::uint16_t(r.pos + word)) != 0x0A)
-            ++word;
+        const std::uint16_t word = word_length(r);
         if (r.length + blanks + word > margin) {
             if (r.length != 0) {
                 finish_full(r);
