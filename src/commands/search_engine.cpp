@@ -382,6 +382,18 @@ ScanResult search(DataArea& data, ScanStart start, std::uint16_t count, std::uin
     return ScanResult::Found;
 }
 
+// Whether replacing the occurrence keeps its line within 139 characters.
+bool replacement_fits_line(DataArea& data, std::uint16_t at)
+{
+    const SearchState& s = state(data);
+    const TextBuffer& text = data.buffer.text;
+    std::uint16_t end = at;
+    while (end < text.end && text.bytes[end] != 0x0A)
+        ++end;
+    const int length = int(end) - int(line_start(text, at));
+    return length + int(s.change.length) - int(s.search.length) <= longest_line;
+}
+
 // Replaces the occurrence at the offset; false when the buffer has no room for it.
 bool replace_at(DataArea& data, std::uint16_t at, std::uint16_t& top)
 {
@@ -434,13 +446,22 @@ ChangeEnd run_changes(DataArea& data, ScanStart start, bool up, std::uint16_t& t
 {
     SearchState& s = state(data);
     std::uint16_t from = 0;
-    for (;;) {
-        const ScanResult result =
-            search(data, s.changes_made == 0 ? start : ScanStart::Given, 1, from, up);
+    for (bool first_scan = true;; first_scan = false) {
+        const ScanResult result = search(data, first_scan ? start : ScanStart::Given, 1, from, up);
         if (result != ScanResult::Found)
             return result == ScanResult::Refused && s.changes_made == 0 ? ChangeEnd::Refused
                                                                          : ChangeEnd::Done;
         const std::uint16_t at = s.last_position;
+        // An occurrence whose line would pass 139 characters is left as it
+        // is (and not counted): no line of the text may be longer.
+        if (!replacement_fits_line(data, at)) {
+            if (up && at == data.buffer.text.start)
+                return ChangeEnd::Done;
+            from = up ? std::uint16_t(at - 1) : std::uint16_t(at + s.search.length);
+            if (!up && from >= data.buffer.text.end)
+                return ChangeEnd::Done;
+            continue;
+        }
         if (!replace_at(data, at, top))
             return ChangeEnd::NoRoom;
         last = at;

@@ -97,6 +97,18 @@ TEST(ChangeCommand, AnAsteriskChangesEveryOccurrenceOnce)
     }
 }
 
+TEST(ChangeCommand, NoLineGrowsPast139Characters)
+{
+    // The first line has 138 characters: "ab" to "abcd" would make it 140,
+    // so that occurrence stays; the short line's is changed.
+    const std::string full = std::string(136, 'x') + "ab";
+    ChangeEditor e(full + "\nab\n");
+    e.d.session.cursor = {1, 1};
+    e.enter("cf /ab/abcd/ *");
+    EXPECT_EQ(e.text(), full + "\nabcd\n");
+    EXPECT_EQ(e.message(), "    1 Changes were made.");
+}
+
 TEST(ChangeCommand, ARefusedScanShowsOnlyItsError)
 {
     ChangeEditor e("cat\n");
