@@ -71,6 +71,7 @@ inline void dos_date_time(std::time_t when, std::uint16_t& date, std::uint16_t& 
 struct ScopedFd {
     int fd = -1;
     explicit ScopedFd(int descriptor) : fd(descriptor) {}
+    ScopedFd(ScopedFd&& other) noexcept : fd(other.release()) {}
     ScopedFd(const ScopedFd&) = delete;
     ScopedFd& operator=(const ScopedFd&) = delete;
     ~ScopedFd()

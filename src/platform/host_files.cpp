@@ -102,6 +102,17 @@ int rename_no_replace(int root, const std::string& from, const std::string& to)
 
 } // namespace
 
+ScopedFd HostFileSystem::listed_drive(std::uint8_t drive, bool writing,
+                                      std::vector<ListedName>& listed, HostError& error)
+{
+    if (!ready(drive, writing, error))
+        return ScopedFd(-1);
+    ScopedFd root(open_root(drive, writing, error));
+    if (root.fd >= 0 && !list_drive(root.fd, drive, listed, error))
+        return ScopedFd(-1);
+    return root;
+}
+
 std::uint8_t HostFileSystem::open(FileControlBlock& fcb)
 {
     std::uint8_t drive = 0;
@@ -117,11 +128,9 @@ std::uint8_t HostFileSystem::open(FileControlBlock& fcb)
 std::uint8_t HostFileSystem::try_open(FileControlBlock& fcb, std::uint8_t drive,
                                       const ShortName& name, HostError& error)
 {
-    if (!ready(drive, false, error))
-        return 0xFF;
-    const ScopedFd root(open_root(drive, false, error));
     std::vector<ListedName> listed;
-    if (root.fd < 0 || !list_drive(root.fd, drive, listed, error))
+    const ScopedFd root = listed_drive(drive, false, listed, error);
+    if (root.fd < 0)
         return 0xFF;
     const ListedName* entry = find_name(listed, name);
     if (!entry)
@@ -212,11 +221,9 @@ std::uint8_t HostFileSystem::remove(FileControlBlock& fcb)
 
 std::uint8_t HostFileSystem::try_remove(std::uint8_t drive, const ShortName& name, HostError& error)
 {
-    if (!ready(drive, true, error))
-        return 0xFF;
-    const ScopedFd root(open_root(drive, true, error));
     std::vector<ListedName> listed;
-    if (root.fd < 0 || !list_drive(root.fd, drive, listed, error))
+    const ScopedFd root = listed_drive(drive, true, listed, error);
+    if (root.fd < 0)
         return 0xFF;
     const ListedName* entry = find_name(listed, name);
     if (!entry)
@@ -255,11 +262,9 @@ std::uint8_t HostFileSystem::rename(std::span<std::uint8_t, 37> rename_block)
 std::uint8_t HostFileSystem::try_rename(std::uint8_t drive, const ShortName& from,
                                         const ShortName& to, HostError& error)
 {
-    if (!ready(drive, true, error))
-        return 0xFF;
-    const ScopedFd root(open_root(drive, true, error));
     std::vector<ListedName> listed;
-    if (root.fd < 0 || !list_drive(root.fd, drive, listed, error))
+    const ScopedFd root = listed_drive(drive, true, listed, error);
+    if (root.fd < 0)
         return 0xFF;
     const ListedName* entry = find_name(listed, from);
     if (!entry || find_name(listed, to))
@@ -289,11 +294,9 @@ std::uint8_t HostFileSystem::search_first(FileControlBlock& fcb)
 std::uint8_t HostFileSystem::try_search(std::uint8_t drive, const ShortName& pattern,
                                         HostError& error)
 {
-    if (!ready(drive, false, error))
-        return 0xFF;
-    const ScopedFd root(open_root(drive, false, error));
     std::vector<ListedName> listed;
-    if (root.fd < 0 || !list_drive(root.fd, drive, listed, error))
+    const ScopedFd root = listed_drive(drive, false, listed, error);
+    if (root.fd < 0)
         return 0xFF;
     for (const ListedName& entry : listed) {
         struct stat info {};
@@ -320,11 +323,9 @@ std::uint8_t HostFileSystem::file_size(FileControlBlock& fcb)
 std::uint8_t HostFileSystem::try_file_size(FileControlBlock& fcb, std::uint8_t drive,
                                            const ShortName& name, HostError& error)
 {
-    if (!ready(drive, false, error))
-        return 0xFF;
-    const ScopedFd root(open_root(drive, false, error));
     std::vector<ListedName> listed;
-    if (root.fd < 0 || !list_drive(root.fd, drive, listed, error))
+    const ScopedFd root = listed_drive(drive, false, listed, error);
+    if (root.fd < 0)
         return 0xFF;
     const ListedName* entry = find_name(listed, name);
     struct stat info {};

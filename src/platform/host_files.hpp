@@ -24,6 +24,8 @@
 
 namespace veltrane {
 
+struct ScopedFd;
+
 class HostFileSystem final : public FileServices {
 public:
     static constexpr std::uint8_t drive_count = 4;
@@ -159,6 +161,10 @@ private:
     std::string new_host_name(std::uint8_t drive, const ShortName& form) const;
     // Opens an entry for writing, refusing a link that leaves the directory.
     int open_writable(int root, std::uint8_t drive, const std::string& host, int flags);
+    // The drive's directory, ready for reading or writing, and its listing;
+    // fd -1 (the error raised where there is one) when either fails.
+    ScopedFd listed_drive(std::uint8_t drive, bool writing, std::vector<ListedName>& listed,
+                          HostError& error);
     // Asks the handler; logs the error and the answer. True for Retry.
     bool retry(const HostError& error, std::uint8_t drive);
     // Runs one attempt of a call again while its critical error is answered
