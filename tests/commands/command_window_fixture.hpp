@@ -14,6 +14,7 @@
 #include "screen/key_tables.hpp"
 #include "screen/message_line.hpp"
 #include "screen/window.hpp"
+#include "commands/search_fixture.hpp"
 #include "support/fake_platform.hpp"
 
 namespace veltrane::testing {
@@ -42,19 +43,7 @@ protected:
         redraw_rows(d, 1, window_rows);
     }
 
-    // Types the command and presses Enter; the tones and row 25 afterwards are its own.
-    void enter(std::string_view typed)
-    {
-        m.sound.tones.clear();
-        clear_message(d);
-        prepare_command_field(d);
-        LineRecord& line = d.commands.command_line;
-        std::ranges::copy(typed, line.text.begin());
-        line.text[typed.size()] = 0x0A;
-        line.length = std::uint8_t(typed.size() + 1);
-        line.flags = line_flag::changed;
-        execute_command(d);
-    }
+    void enter(std::string_view typed) { enter_command(m, d, typed); }
 
     // The text of the line in a row, or the marker it shows.
     std::string row(int r)

@@ -1,51 +1,13 @@
 // CHANGE and its repeat keys through the command line: the bytes in the buffer afterwards,
 // the window around the last replacement, the messages and the keys.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <string>
-#include <string_view>
-
-#include "commands/command_line.hpp"
-#include "data_area.hpp"
-#include "editing/editor_fixture.hpp"
-#include "files/files_state.hpp"
+#include "commands/search_fixture.hpp"
 
 namespace veltrane {
 namespace {
 
-using testing::Editor;
 using testing::Tones;
 
-struct ChangeEditor : Editor {
-    explicit ChangeEditor(std::string_view text, std::uint16_t capacity = buffer_block_size)
-        : Editor(text, capacity)
-    {
-        slot_of(d.files, SlotId::Input).status = slot_status::open | slot_status::at_eof;
-        d.session.edit_mode = EditMode::CommandLine;
-    }
-
-    void enter(std::string_view typed)
-    {
-        m.sound.tones.clear();
-        clear_message(d);
-        prepare_command_field(d);
-        LineRecord& line = d.commands.command_line;
-        std::ranges::copy(typed, line.text.begin());
-        line.text[typed.size()] = 0x0A;
-        line.length = std::uint8_t(typed.size() + 1);
-        line.flags = line_flag::changed;
-        execute_command(d);
-    }
-
-    std::pair<int, int> cursor() const { return {d.session.cursor.row, d.session.cursor.column}; }
-    bool key_enabled(int slot)
-    {
-        const KeySlot found = find_key_slot(d.screen, slot);
-        return !found.empty && (found.action->flags & key_flag::enabled) != 0;
-    }
-    bool modified() const { return (d.buffer.text.flags & buffer_flag::modified) != 0; }
-};
+using ChangeEditor = testing::SearchEditor;
 
 TEST(ChangeCommand, WithoutACountTheArgumentsAreDefinedAndTheKeyChanges)
 {

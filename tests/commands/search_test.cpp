@@ -1,65 +1,13 @@
 // SEARCH and its repeat keys as the command line runs them: typed words through
 // execute_command and the real command table, on an editor holding a small text.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <string>
-#include <string_view>
-
-#include "commands/command_line.hpp"
 #include "commands/search_engine.hpp"
-#include "data_area.hpp"
-#include "editing/editor_fixture.hpp"
-#include "files/files_state.hpp"
+#include "commands/search_fixture.hpp"
 
 namespace veltrane {
 namespace {
 
-using testing::Editor;
+using testing::SearchEditor;
 using testing::Tones;
-
-// An editor on the command line over the text, the whole file in the buffer.
-struct SearchEditor : Editor {
-    explicit SearchEditor(std::string_view text = "") : Editor(text)
-    {
-        slot_of(d.files, SlotId::Input).status = slot_status::open | slot_status::at_eof;
-        d.session.edit_mode = EditMode::CommandLine;
-    }
-
-    // Types the command and presses Enter; the tones and row 25 afterwards are its own.
-    void enter(std::string_view typed)
-    {
-        m.sound.tones.clear();
-        clear_message(d);
-        prepare_command_field(d);
-        LineRecord& line = d.commands.command_line;
-        std::ranges::copy(typed, line.text.begin());
-        line.text[typed.size()] = 0x0A;
-        line.length = std::uint8_t(typed.size() + 1);
-        line.flags = line_flag::changed;
-        execute_command(d);
-    }
-
-    // Where the text cursor stands: row and text position.
-    std::pair<int, int> cursor() const { return {d.session.cursor.row, d.session.cursor.column}; }
-
-    // The columns of the row shown in the found-text highlight, as a string of marks.
-    std::string highlight(int r)
-    {
-        std::string marks;
-        for (int c = 9; c <= 80; ++c)
-            marks += m.attribute_at(r, c) == attribute_of(d, 6) ? '^' : ' ';
-        while (!marks.empty() && marks.back() == ' ')
-            marks.pop_back();
-        return marks;
-    }
-
-    bool key_enabled(int slot)
-    {
-        const KeySlot found = find_key_slot(d.screen, slot);
-        return !found.empty && (found.action->flags & key_flag::enabled) != 0;
-    }
-};
 
 constexpr std::string_view three_lines = "one abc two\nabc abc\nlast abc\n";
 
