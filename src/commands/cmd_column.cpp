@@ -27,8 +27,8 @@ bool is_text_line(const LineRecord* line)
     return line != nullptr && (line->entry_options & entry_option::fixed) == 0;
 }
 
-// A window whose changed lines could not be written back keeps them in their records: a row
-// dropped now would lose what was typed, so the command stops.
+} // namespace
+
 bool window_written_back(DataArea& data)
 {
     if (commit_rows(data.buffer))
@@ -36,8 +36,6 @@ bool window_written_back(DataArea& data)
     show_error(data, message_text(SettingsMessage::BelowMinimum));
     return false;
 }
-
-} // namespace
 
 void build_scale_line(DataArea& data)
 {

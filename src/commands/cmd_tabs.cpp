@@ -134,14 +134,6 @@ void lay_out_window(DataArea& data)
     refresh_highlight(data);
 }
 
-bool window_written_back(DataArea& data)
-{
-    if (commit_rows(data.buffer))
-        return true;
-    show_error(data, message_text(SettingsMessage::BelowMinimum));
-    return false;
-}
-
 } // namespace
 
 // The stops shown as marks on the ruler; the window is written back before the new stops

@@ -24,4 +24,9 @@ constexpr std::uint8_t scale_character(int column)
 // whole 140-byte text area, so it has no 0x0A: drawing ends at the end of the area.
 void build_scale_line(DataArea& data);
 
+// Writes the window back before a command that drops or refills rows; when
+// it cannot (below the minimum, shown), the command stops so that no typed
+// change is lost with a row.
+[[nodiscard]] bool window_written_back(DataArea& data);
+
 } // namespace veltrane
