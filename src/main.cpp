@@ -42,6 +42,7 @@ int main(int argc, char** argv)
         }
         static Platform platform = host.platform();
         platform.process.show_logo = !options.no_logo;  // the headless host never pauses
+        platform.process.edit_at_once = options.edit;
         program_entry(platform);
     }
     Platform* platform = nullptr;
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
         return status;
     }
     platform->process.show_logo = !options.no_logo;
+    platform->process.edit_at_once = options.edit;
     platform->process.logo_pause_ms = options.no_logo ? 0 : terminal_logo_pause_ms;
     program_entry(*platform);
 }

@@ -8,13 +8,16 @@ namespace veltrane {
 
 const char* const usage_text =
     "usage: veltrane [options] [FILE]\n"
+    "       veltrane --edit FILE\n"
     "\n"
     "A full-screen text editor: an 80 x 25 screen with a prefix area for line\n"
     "commands, a command line and soft function keys.\n"
     "\n"
     "options:\n"
-    "  --help             show this text and exit\n"
+    "  -h, --help         show this text and exit\n"
     "  --version          show the version and exit\n"
+    "  -e, --edit         begin editing FILE at once (a new file when it does not\n"
+    "                     exist); END or QUIT then ends the program\n"
     "  --drive X=DIR      map drive X: (A to D) to the directory DIR\n"
     "                     (A: is the start directory unless mapped)\n"
     "  --printer FILE     send printed lines to FILE, or to a command with '|cmd'\n"
@@ -34,7 +37,23 @@ const char* const usage_text =
     "  --dump FILE        write the last screen to FILE (standard output if absent)\n"
     "  --log FILE         log tones, printer bytes and disk errors to FILE\n"
     "\n"
-    "keys no terminal sends: F11 toggles Num Lock, F12 toggles Scroll Lock.\n"
+    "keys:\n"
+    "  to edit       the options screen shows FILE: Enter, Enter, then F9 (EDIT);\n"
+    "                F10 (RETURN) leaves. A new file: End on the INPUT FILE\n"
+    "                field (NEW FILE), Enter, type its name as OUTPUT FILE,\n"
+    "                Enter, F9. --edit does all of this.\n"
+    "  save          F2 (SWAP, to the command line), END, Enter: writes the file\n"
+    "  no saving     F2, QUIT, Enter: leaves the file as it was\n"
+    "  search        F2, SD /text/, Enter; F9 (SRCH D) finds the next one\n"
+    "  change        F2, CD /old/new/ *, Enter: every one below the cursor\n"
+    "  line commands F3 (LINE) to the prefix area, D and Enter deletes the line;\n"
+    "                C or M and then A or B on another line copy or move it\n"
+    "  key sets      F1 (KEYS) steps through the four sets shown on row 25\n"
+    "  End           erases from the cursor to the end of the line\n"
+    "  Ctrl+End      erases a field or the command line; in the text it brings\n"
+    "                back the line as it is stored\n"
+    "  F6 (DELETE)   deletes the cursor's line, F5 (INSERT) adds one below\n"
+    "  F11, F12      toggle Num Lock and Scroll Lock (no terminal sends them)\n"
     "\n"
     "exit status: 0 normal end, 1 a file or terminal problem or a failed\n"
     "recycle, 2 bad usage.\n";
@@ -105,6 +124,8 @@ OptionsOutcome parse_host_options(int argc, char** argv, HostOptions& options, s
             options.no_logo = true;
         } else if (std::strcmp(arg, "--quiet") == 0) {
             options.quiet = true;
+        } else if (std::strcmp(arg, "--edit") == 0 || std::strcmp(arg, "-e") == 0) {
+            options.edit = true;
         } else if (is_option(arg, "--keys")) {
             if (!take_value(argc, argv, i, "--keys", options.keys_script, error))
                 return OptionsOutcome::Error;
@@ -128,6 +149,10 @@ OptionsOutcome parse_host_options(int argc, char** argv, HostOptions& options, s
             error = std::string("unknown option ") + arg;
             return OptionsOutcome::Error;
         }
+    }
+    if (options.edit && options.file.empty()) {
+        error = "--edit needs a FILE";
+        return OptionsOutcome::Error;
     }
     return OptionsOutcome::Run;
 }

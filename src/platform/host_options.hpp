@@ -18,6 +18,7 @@ struct HostOptions {
     bool show_keys = false;                    // --show-keys: echo each key's BIOS pair
     bool no_logo = false;                      // --no-logo
     bool quiet = false;                        // --quiet: no terminal bell
+    bool edit = false;                         // --edit: straight to editing the file
 };
 
 enum class OptionsOutcome : std::uint8_t { Run, Help, Version, Error };

@@ -35,6 +35,9 @@ public:
     std::array<std::uint8_t, 37> command_line_fcb{};
     // The host name of the command-line file exactly as the user typed it.
     std::array<char, 256> command_line_name{};
+    // --edit: the options screens are passed over as Enter, Enter and EDIT
+    // would, and the end of the file ends the program.
+    bool edit_at_once = false;
 
     // The logo of the first start: whether it is shown, and how long it
     // stays unless a key is pressed. The hosts set them (--no-logo: none).

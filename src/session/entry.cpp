@@ -75,7 +75,7 @@ void run_edit_cycle(DataArea& data)
         reset_edit_state(data);
         data.screen.message.flags = 0;
         edit_file(data);
-        if (data.session.edit_mode == EditMode::Leave ||
+        if (data.session.edit_mode == EditMode::Leave || process.edit_at_once ||
             !(data.options.file_switches & file_switch::recycle))
             leave_program(data, false);
         data.session.startup_reason = 2;

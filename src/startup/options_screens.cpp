@@ -5,6 +5,7 @@
 #include "startup/options_screens.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "data_area.hpp"
 #include "editing/edit_field.hpp"
@@ -185,6 +186,57 @@ void wait_for_action(DataArea& data)
     }
 }
 
+// What the field loop does with the code that ended field id: the field's
+// check, then a move, a function key's action or the refusal click. False
+// when an action ends the screen's field loop.
+bool take_field_exit(DataArea& data, FieldId& id, std::uint8_t k)
+{
+    const FieldRecord& field = field_record(id);
+    if (!validate(data, id, k))
+        return true;
+    if (k <= 4) {
+        const FieldId to = neighbour(field, k);
+        if (to == FieldId::None)
+            play(data, Service::ClickLow);
+        else
+            id = to;
+    } else if (k < std::uint8_t(KeyCode::FirstSlot)) {
+        play(data, Service::ClickLow);
+    } else {
+        const ActionResult result = run_function_key(data, k);
+        if (result == ActionResult::Leave)
+            return false;
+        if (result == ActionResult::MoveOn)
+            id = field.next;
+    }
+    return true;
+}
+
+bool message_showing(const DataArea& data)
+{
+    return (data.screen.message.flags & message_flag::showing) != 0;
+}
+
+// Enter, Enter and F9 as typed on the Primary Options screen, stopping
+// where the user has to see something: a field refused, a message shown,
+// EDIT not possible. Questions are asked on the way, on the screen. The
+// field the loop goes on from, or None when the screens have ended.
+FieldId pass_over_screens(DataArea& data)
+{
+    constexpr std::array<std::uint8_t, 3> keys{field_exit::enter, field_exit::enter,
+                                               std::uint8_t(slot_key_code(9))};
+    name_missing_input_as_output(data);
+    FieldId id = FieldId::InputFile;
+    for (const std::uint8_t k : keys) {
+        const FieldId before = id;
+        if (!take_field_exit(data, id, k))
+            return FieldId::None;
+        if (id == before || message_showing(data))
+            break;
+    }
+    return id;
+}
+
 } // namespace
 
 const FieldRecord& field_record(FieldId id)
@@ -253,7 +305,13 @@ void run_options_screen(DataArea& data, ScreenNumber screen)
     if (screen == ScreenNumber::Primary)
         check_conflicts(data);
     redraw_message_line(data);
-    edit_fields(data, row.first);
+    FieldId first = row.first;
+    if (screen == ScreenNumber::Primary && data.startup.pass_over) {
+        data.startup.pass_over = false;  // once, at the first start
+        first = pass_over_screens(data);
+    }
+    if (first != FieldId::None)
+        edit_fields(data, first);
     enable_screen_keys(data, row, false);
     redraw_message_line(data);
 }
@@ -269,23 +327,8 @@ void edit_fields(DataArea& data, FieldId first)
         const std::uint8_t k =
             edit_field(data, field_line(data, id), field.row, 1, FieldStart::KeepText).code;
         insert_state_off(data);
-        if (!validate(data, id, k))
-            continue;
-        if (k <= 4) {
-            const FieldId to = neighbour(field, k);
-            if (to == FieldId::None)
-                play(data, Service::ClickLow);
-            else
-                id = to;
-        } else if (k < std::uint8_t(KeyCode::FirstSlot)) {
-            play(data, Service::ClickLow);
-        } else {
-            const ActionResult result = run_function_key(data, k);
-            if (result == ActionResult::Leave)
-                return;
-            if (result == ActionResult::MoveOn)
-                id = field.next;
-        }
+        if (!take_field_exit(data, id, k))
+            return;
     }
 }
 

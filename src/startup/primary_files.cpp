@@ -272,6 +272,23 @@ void take_command_line_file(DataArea& data)
     show_slot_name(data, FieldId::InputFile, input, true);
 }
 
+void name_missing_input_as_output(DataArea& data)
+{
+    FileSlot& input = slot(data, SlotId::Input);
+    if (empty(data, FieldId::InputFile) ||
+        parse_field_name(data, FieldId::InputFile, input) != ParseOutcome::Unique ||
+        file_exists(data, input))
+        return;
+    FileSlot& output = slot(data, SlotId::Output);
+    output.fcb.drive = input.fcb.drive;
+    output.fcb.name = input.fcb.name;
+    output.fcb.extension = input.fcb.extension;
+    show_slot_name(data, FieldId::OutputFile, output, true);
+    clear_slot_name(input);
+    set_field_text(data, FieldId::InputFile, {}, true);
+    draw_field(data, FieldId::InputFile);
+}
+
 void keep_last_output(DataArea& data)
 {
     FileSlot& input = slot(data, SlotId::Input);

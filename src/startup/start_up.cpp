@@ -73,6 +73,7 @@ void first_start(DataArea& data)
     take_default_options(data);
     remove_all_macros(data.options);
     take_command_line_file(data);
+    data.startup.pass_over = data.platform.process.edit_at_once;
 }
 
 void recycle_start(DataArea& data)

@@ -47,6 +47,10 @@ void check_conflicts(DataArea& data);
 void init_file_fields(DataArea& data);
 // The command-line file into the INPUT slot and field, marked changed.
 void take_command_line_file(DataArea& data);
+// --edit with a file that does not exist: its name moves from the INPUT
+// field to the OUTPUT field, both marked changed, so that it is begun as a
+// new file.
+void name_missing_input_as_output(DataArea& data);
 // After a recycle the last output (or the input it replaced) is the next
 // input: kept in the MERGE slot's block while the fields are emptied, then
 // put into the INPUT slot and field, marked changed.

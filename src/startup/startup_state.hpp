@@ -50,6 +50,7 @@ struct StartupState {
     // The first 313 bytes of the options as the editor's own set-up left them.
     std::array<std::uint8_t, 313> default_options{};
     bool defaults_taken = false;  // default_options holds the first start's copy
+    bool pass_over = false;       // --edit: the first start passes over the screens
     StartupActionTable actions = startup_action_table;  // with their enabled flags
 };
 
