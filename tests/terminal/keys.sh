@@ -4,7 +4,10 @@
 # TERM=xterm-256color the keys are the terminfo strings of that terminal,
 # byte for byte; for tmux-256color and screen-256color they are what tmux
 # itself sends for its key names. screen-256color describes no modified
-# function or cursor keys: those must be dropped whole, never typed as text.
+# function or cursor keys: those must be refused whole, never typed as text.
+# Whatever TERM says, the strings other terminals send for Home, End, F1-F4,
+# the cursor keys and the keypad are taken too; a sequence nobody names is
+# refused (the viewer shows "refused") and none of it is typed.
 . "$(dirname "$0")/tmux_helpers"
 start_tmux "$1"
 
@@ -21,7 +24,7 @@ Z|5A 2C  Z
 7|37 08  7
 é|82 00  é
 ░|B0 00  ░
-€|
+€|refused
 M-a|00 1E  A-a
 M-z|00 2C  A-z
 M-1|00 78  A-1
@@ -89,6 +92,47 @@ kbs|08 0E  BS
 kf11|shift 20  NumLock on
 '
 
+# The strings of other terminals: bytes (hex), expected lines (";" between
+# two). Each TERM takes all of them. F11 toggles Num Lock for the keypad's
+# digits; the last ones are sequences no terminal description names.
+variant_keys='
+1b 5b 31 7e|00 47  Home
+1b 5b 48|00 47  Home
+1b 4f 48|00 47  Home
+1b 5b 34 7e|00 4F  End
+1b 5b 46|00 4F  End
+1b 4f 46|00 4F  End
+1b 4f 50|00 3B  F1
+1b 4f 51|00 3C  F2
+1b 4f 52|00 3D  F3
+1b 4f 53|00 3E  F4
+1b 5b 31 31 7e|00 3B  F1
+1b 5b 31 32 7e|00 3C  F2
+1b 5b 31 33 7e|00 3D  F3
+1b 5b 31 34 7e|00 3E  F4
+1b 5b 41|00 48  Up
+1b 4f 44|00 4B  Left
+1b 4f 77|00 47  Home
+1b 4f 78|00 48  Up
+1b 4f 70|00 52  Ins;shift 80  Insert on
+1b 4f 6e|00 53  Del
+1b 4f 73|00 51  PgDn
+1b 4f 4d|0D 1C  Enter
+1b 4f 6b|2B 4E  +
+1b 4f 75|refused
+1b 5b 32 33 7e|shift A0  NumLock on
+1b 4f 77|37 47  7
+1b 4f 71|31 4F  1
+1b 4f 70|30 52  0
+1b 4f 6e|2E 53  .
+1b 4f 6d|2D 4A  -
+1b 5b 32 33 7e|shift 80  NumLock off
+1b 5b 39 39 7e 78|refused;78 2D  x
+1b 4f 5a 78|refused;78 2D  x
+1b 4f 32 5a 78|refused;78 2D  x
+1b 5b 31 3b 39 39 51 78|refused;78 2D  x
+'
+
 send_name() { $t send-keys -t 0 "$1"; }
 send_capability() # TERM CAPABILITY: the terminfo string, byte for byte
 {
@@ -122,13 +166,13 @@ check_terminal()
         case $how in
         strings) send_capability "$term" "$cap"; echo "$lines" >>"$expect" ;;
         names) send_name "$name"; echo "$lines" >>"$expect" ;;
-        screen) send_name "$name"; send_name x; echo '78 2D  x' >>"$expect" ;;
+        screen) send_name "$name"; send_name x; printf 'refused\n78 2D  x\n' >>"$expect" ;;
         esac
     done <<<"$modified_keys"
     $t send-keys -t 0 Escape Escape
     printf '1B 01  Esc\n1B 01  Esc\n' >>"$expect"
     wait_for_format '#{pane_dead}' 1 || return 1
-    $t capture-pane -p -t 0 -S - | grep -E '^([0-9A-F]{2} [0-9A-F]{2}  |shift )' >"$work/got-$term"
+    $t capture-pane -p -t 0 -S - | grep -E '^([0-9A-F]{2} [0-9A-F]{2}  |shift |refused$)' >"$work/got-$term"
     diff -u "$expect" "$work/got-$term" || { echo "keys differ for TERM=$term"; return 1; }
 }
 
@@ -147,12 +191,40 @@ check_linux_console()
     printf '1B 01  Esc\n1B 01  Esc\n' >>"$expect"
     wait_for_format '#{pane_dead}' 1 || return 1
     # No alternate screen here: the last screen stays above the list printed at the end.
-    $t capture-pane -p -t 0 -S - | grep -E '^([0-9A-F]{2} [0-9A-F]{2}  |shift )' |
+    $t capture-pane -p -t 0 -S - | grep -E '^([0-9A-F]{2} [0-9A-F]{2}  |shift |refused$)' |
         tail -n "$(wc -l <"$expect")" >"$work/got-linux"
     diff -u "$expect" "$work/got-linux" || { echo "keys differ for TERM=linux"; return 1; }
 }
 
+# check_variants TERM: every string of variant_keys, sent byte for byte.
+check_variants()
+{
+    local term=$1 expect="$work/variants-expected-$1" bytes lines
+    new_pane "TERM=$term $veltrane --show-keys"
+    wait_for_screen 'Press Esc twice' || return 1
+    : >"$expect"
+    while IFS='|' read -r bytes lines; do
+        [ -n "$bytes" ] || continue
+        # One at a time: a sequence split across reads must still be taken whole.
+        $t send-keys -t 0 -H $bytes
+        tr ';' '\n' <<<"$lines" >>"$expect"
+        local want
+        want=$(tail -n 1 "$expect")
+        poll last_line_is "$want" || { echo "TERM=$term: after $bytes the last line is not $want"; screen; return 1; }
+    done <<<"$variant_keys"
+    $t send-keys -t 0 Escape Escape
+    printf '1B 01  Esc\n1B 01  Esc\n' >>"$expect"
+    wait_for_format '#{pane_dead}' 1 || return 1
+    $t capture-pane -p -t 0 -S - | grep -E '^([0-9A-F]{2} [0-9A-F]{2}  |shift |refused$)' |
+        tail -n "$(wc -l <"$expect")" >"$work/variants-got-$term"
+    diff -u "$expect" "$work/variants-got-$term" || { echo "variant keys differ for TERM=$term"; return 1; }
+}
+last_line_is() { [ "$(screen | grep -v '^$' | tail -n 1)" = "$1" ]; }
+
 fail=0
+for term in xterm-256color tmux-256color screen-256color linux; do
+    check_variants "$term" || fail=1
+done
 check_linux_console || fail=1
 check_terminal xterm-256color strings || fail=1
 check_terminal tmux-256color names || fail=1

@@ -5,6 +5,9 @@
 # normal mode, the line discipline is cooked again (a line typed at a
 # prompt is echoed and read), and the program died of the signal itself.
 # A terminal type that has no description is refused before curses starts.
+# The bytes the program writes end, on every way out, with the cursor style
+# reset (the description's Se, or ESC [ 0 q where it has none) and
+# bracketed paste off.
 . "$(dirname "$0")/tmux_helpers"
 start_tmux "$1"
 
@@ -60,7 +63,35 @@ check_unknown_terminal()
     wait_for_screen '^status 1$' || return 1
 }
 
+# check_output_ends TERMINFO-DIR HOW TAIL: the program's bytes captured
+# from its start (HOW: "keys" leaves by F10 on the options screen, or a
+# signal), with bracketed paste on at the start, end with TAIL.
+check_output_ends()
+{
+    local dir=$1 how=$2 tail=$3
+    rm -f "$work/pid" "$work/out"
+    new_pane "read -r go; TERMINFO=$dir TERM=tmux-256color sh -c 'echo \$\$ >pid; exec $veltrane --no-logo'"
+    $t pipe-pane -t 0 -o "cat >'$work/out'"
+    $t send-keys -t 0 Enter
+    wait_for_screen ' Primary Options ' || return 1
+    if [ "$how" = keys ]; then $t send-keys -t 0 F10; else kill -s "$how" "$(program_pid)"; fi
+    wait_for_format '#{pane_dead}' 1 || return 1
+    poll grep -q "$(printf '\033\\[?2004h')" "$work/out" || { echo "bracketed paste never turned on"; return 1; }
+    local want got
+    want=$(printf "$tail" | od -An -c)
+    got=$(tail -c "$(printf "$tail" | wc -c)" "$work/out" | od -An -c)
+    [ "$got" = "$want" ] || { echo "ending by $how, the output ends with"; tail -c 80 "$work/out" | od -c; return 1; }
+}
+
 fail=0
+# The description as installed, and one without Se.
+infocmp -x tmux-256color | grep -v '^[[:space:]]*Se=' >"$work/no-se.src"
+sed -i 's/\tSe=[^,]*,//; s/ Se=[^,]*,//' "$work/no-se.src"
+mkdir -p "$work/terminfo"
+tic -x -o "$work/terminfo" "$work/no-se.src" || exit 1
+check_output_ends /usr/share/terminfo keys '\033[2 q\033[?2004l' || fail=1
+check_output_ends "$work/terminfo" keys '\033[0 q\033[?2004l' || fail=1
+check_output_ends /usr/share/terminfo TERM '\033[2 q\033[?2004l\033[?1049l' || fail=1
 check_unknown_terminal || fail=1
 check_way_out keys 0 --show-keys || fail=1
 for case in TERM:143 HUP:129 INT:130 QUIT:131 SEGV:139 ABRT:134; do

@@ -19,8 +19,8 @@ namespace {
 // The key-script name of a pair, or the character itself for a printable one.
 std::string key_name(BiosKey key)
 {
-    if (key.character >= 0x20 && key.character != 0x7F && key.scan != 0x39 &&
-        bios_key_for_character(key.character) == key) {
+    // The keypad's digits and operators type their character with a scan code of their own.
+    if (key.character > 0x20 && key.character != 0x7F) {
         char glyph[4];
         return std::string(glyph, std::size_t(cp437_to_utf8(key.character, glyph)));
     }
@@ -137,8 +137,12 @@ int run_show_keys(const HostOptions& options)
     KeyScreen screen(video);
     std::uint8_t shift = keyboard.shift_state;
     bool last_was_esc = false;
+    keyboard.wake_on_refusal = true;
+    std::uint32_t refused = 0;
     for (;;) {
         keyboard.wait_for_input(shift);
+        for (; refused != keyboard.refused; ++refused)
+            screen.add("refused", 0);
         // A lock key changed the state (F11, F12): shown before any later key.
         if ((keyboard.shift_state ^ shift) & ~shift_bit::insert) {
             screen.add(shift_line(shift, keyboard.shift_state), 0);

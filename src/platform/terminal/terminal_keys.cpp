@@ -7,6 +7,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdlib>
 #include <string>
 
 #include <curses.h>
@@ -41,6 +42,31 @@ constexpr std::array<CapabilityRow, 39> capability_rows{{
 // codes no program of its time reads: they are known, and dropped.
 
 constexpr int function_key_capabilities = 63;
+
+// The strings other terminals send, taken whatever TERM says. The keypad's
+// application forms are its navigation keys, and with Num Lock on the
+// digits, the point and the operators as the keypad types them.
+constexpr std::array<KeyVariant, 52> variant_rows{{
+    {"\033[1~", "Home"},  {"\033[H", "Home"},   {"\033OH", "Home"},   {"\033[7~", "Home"},
+    {"\033[4~", "End"},   {"\033[F", "End"},    {"\033OF", "End"},    {"\033[8~", "End"},
+    {"\033[2~", "Ins"},   {"\033[3~", "Del"},   {"\033[5~", "PgUp"},  {"\033[6~", "PgDn"},
+    {"\033[A", "Up"},     {"\033[B", "Down"},   {"\033[C", "Right"},  {"\033[D", "Left"},
+    {"\033OA", "Up"},     {"\033OB", "Down"},   {"\033OC", "Right"},  {"\033OD", "Left"},
+    {"\033OP", "F1"},     {"\033OQ", "F2"},     {"\033OR", "F3"},     {"\033OS", "F4"},
+    {"\033[11~", "F1"},   {"\033[12~", "F2"},   {"\033[13~", "F3"},   {"\033[14~", "F4"},
+    {"\033[[A", "F1"},    {"\033[[B", "F2"},    {"\033[[C", "F3"},    {"\033[[D", "F4"},
+    {"\033[[E", "F5"},
+    {"\033Op", "Ins", {'0', 0x52}},    {"\033Oq", "End", {'1', 0x4F}},
+    {"\033Or", "Down", {'2', 0x50}},   {"\033Os", "PgDn", {'3', 0x51}},
+    {"\033Ot", "Left", {'4', 0x4B}},   {"\033Ou", "", {'5', 0x4C}},
+    {"\033Ov", "Right", {'6', 0x4D}},  {"\033Ow", "Home", {'7', 0x47}},
+    {"\033Ox", "Up", {'8', 0x48}},     {"\033Oy", "PgUp", {'9', 0x49}},
+    {"\033On", "Del", {'.', 0x53}},    {"\033OM", "Enter"},
+    {"\033Ok", "+"},  {"\033Om", "-"}, {"\033Oj", "*"}, {"\033Oo", "/"},
+    {"\033OE", ""},   {"\033[E", ""},  {"\033[G", ""},
+}};
+// The keypad's 5 has no key of its own without Num Lock (ESC O u, ESC O E,
+// ESC [ E, ESC [ G): known, and refused.
 
 // kfN as the PC function key it is: xterm numbers 12 keys per modifier
 // (13 Shift, 25 Ctrl, 49 Alt); the Linux console sends Shift+F1 and
@@ -83,6 +109,17 @@ BiosKey named(std::string_view name)
     return *bios_key_named(name);
 }
 
+// The keypad's grey operators type their character with the keypad's scan code.
+BiosKey keypad_operator(char c)
+{
+    switch (c) {
+    case '+': return {'+', 0x4E};
+    case '-': return {'-', 0x4A};
+    case '*': return {'*', 0x37};
+    default: return {'/', 0x35};
+    }
+}
+
 } // namespace
 
 std::optional<TerminalKey> key_for_capability(std::string_view capability, bool linux_console)
@@ -100,6 +137,22 @@ std::optional<TerminalKey> key_for_capability(std::string_view capability, bool 
         if (row.capability == capability)
             return row.pc_key.empty() ? TerminalKey{} : TerminalKey{named(row.pc_key), 0};
     return std::nullopt;
+}
+
+std::span<const KeyVariant> key_variants()
+{
+    return variant_rows;
+}
+
+TerminalKey key_for_variant(const KeyVariant& variant)
+{
+    TerminalKey key;
+    if (variant.pc_key.size() == 1)  // a grey keypad operator: its character's key
+        key.key = keypad_operator(variant.pc_key[0]);
+    else if (!variant.pc_key.empty())
+        key.key = named(variant.pc_key);
+    key.with_num_lock = variant.with_num_lock;
+    return key;
 }
 
 std::vector<std::string_view> known_key_capabilities()
@@ -169,6 +222,41 @@ void TerminalKeyboard::start()
         if (code > 0 && key)
             code_keys.push_back({code, *key});
     }
+    add_variant_codes();
+}
+
+// A variant the description names with a key of the table above keeps
+// that key and learns only its Num Lock form; the others take the
+// variant's key, under a code of their own past the ones curses gave the
+// description's extended keys. A string that clashes with a longer or
+// shorter one the description names is left out.
+void TerminalKeyboard::add_variant_codes()
+{
+    int next_code = KEY_MAX + 1;
+    for (const KeyVariant& variant : key_variants()) {
+        const std::string sequence(variant.sequence);
+        const TerminalKey key = key_for_variant(variant);
+        int code = key_defined(sequence.c_str());
+        if (code < 0)
+            continue;
+        if (code == 0) {
+            while (char* bound = keybound(next_code, 0)) {
+                std::free(bound);
+                ++next_code;
+            }
+            code = next_code++;
+            if (define_key(sequence.c_str(), code) != OK)
+                continue;
+        }
+        CodeKey* known = nullptr;
+        for (CodeKey& row : code_keys)
+            if (row.code == code)
+                known = &row;
+        if (known)
+            known->key.with_num_lock = key.with_num_lock;
+        else
+            code_keys.push_back({code, key});
+    }
 }
 
 bool TerminalKeyboard::key_waiting(BiosKey& key)
@@ -192,8 +280,9 @@ BiosKey TerminalKeyboard::read_key()
 void TerminalKeyboard::wait_for_input(std::uint8_t known_shift)
 {
     for (;;) {
+        const std::uint32_t refused_before = refused;
         take_typed_key();
-        if (waiting || shift_state != known_shift)
+        if (waiting || shift_state != known_shift || (wake_on_refusal && refused != refused_before))
             return;
         video.present();
         if (files)
@@ -234,24 +323,30 @@ TerminalKeyboard::Step TerminalKeyboard::take_code(int code, bool alt)
         video.resized();
         return Step::Ignored;
     }
-    for (const CodeKey& row : code_keys) {
-        if (row.code != code)
-            continue;
-        if (row.key.lock_bit != 0) {
-            shift_state ^= row.key.lock_bit;
-            return Step::ShiftChanged;
-        }
-        if (row.key.key == BiosKey{})
-            return drop();
-        return accept(alt ? with_alt(row.key.key) : row.key.key);
-    }
+    for (const CodeKey& row : code_keys)
+        if (row.code == code)
+            return take_key(row.key, alt);
     return drop();
 }
 
+TerminalKeyboard::Step TerminalKeyboard::take_key(const TerminalKey& key, bool alt)
+{
+    if (key.lock_bit != 0) {
+        shift_state ^= key.lock_bit;
+        return Step::ShiftChanged;
+    }
+    if ((shift_state & shift_bit::num_lock) && key.with_num_lock != BiosKey{})
+        return accept(key.with_num_lock);
+    if (key.key == BiosKey{})
+        return drop();
+    return accept(alt ? with_alt(key.key) : key.key);
+}
+
 // Esc alone is Esc; Esc with a letter or digit right behind it (within the
-// escape delay curses already waited) is Alt with that key. What looks like
-// a control sequence the terminal description lacks is read whole and
-// dropped, so that no part of it arrives as typed text.
+// escape delay curses already waited) is Alt with that key, ESC O alone
+// Alt+O. What looks like a control sequence (ESC [ ..., ESC O and a
+// character) that neither the description nor the variants name is read
+// whole and refused, so that no part of it arrives as typed text.
 TerminalKeyboard::Step TerminalKeyboard::take_escape()
 {
     wint_t next = 0;
@@ -260,6 +355,8 @@ TerminalKeyboard::Step TerminalKeyboard::take_escape()
         return accept(named("Esc"));
     if (got == KEY_CODE_YES)
         return take_code(int(next), true);
+    if (next == 'O')
+        return take_single_shift();
     if (next < 0x80 && std::isalnum(int(next)))
         return accept(*bios_key_named(std::string("A-") + char(std::tolower(int(next)))));
     if (next == 0x1B) {
@@ -268,8 +365,19 @@ TerminalKeyboard::Step TerminalKeyboard::take_escape()
     }
     if (next == '[')
         skip_control_sequence();
-    else if (next == 'O')
-        read_input(next, escape_delay_ms);
+    return drop();
+}
+
+// ESC O: Alt+O when nothing follows within the escape delay; otherwise a
+// sequence (parameters, then one final character) refused whole.
+TerminalKeyboard::Step TerminalKeyboard::take_single_shift()
+{
+    wint_t next = 0;
+    if (read_input(next, escape_delay_ms) == ERR)
+        return accept(named("A-o"));
+    for (int count = 0; count < 32 && ((next >= '0' && next <= '9') || next == ';'); ++count)
+        if (read_input(next, escape_delay_ms) != OK)
+            break;
     return drop();
 }
 
@@ -294,6 +402,7 @@ TerminalKeyboard::Step TerminalKeyboard::accept(BiosKey key)
 TerminalKeyboard::Step TerminalKeyboard::drop()
 {
     ring_terminal_bell(session);
+    ++refused;
     return Step::Ignored;
 }
 

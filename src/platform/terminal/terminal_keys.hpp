@@ -6,6 +6,7 @@
 // ppoll(2); the screen is presented before every wait.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -21,7 +22,22 @@ class HostFileSystem;
 struct TerminalKey {
     BiosKey key{};
     std::uint8_t lock_bit = 0;  // a shift-state bit to toggle instead of a key
+    BiosKey with_num_lock{};    // a keypad key: what it gives while Num Lock is on (none: the same)
 };
+
+// A string that terminals in common use send for a PC key, named or not in
+// the terminal's description (Home as ESC [ 1 ~, ESC [ H or ESC O H, F1 as
+// ESC O P or ESC [ 1 1 ~, the keypad's application forms).
+struct KeyVariant {
+    std::string_view sequence;
+    std::string_view pc_key;   // a name of bios_key_named; empty: known, and refused when it arrives
+    BiosKey with_num_lock{};   // a keypad key's pair while Num Lock is on; none: the same
+};
+
+// Every such string, for adding to the ones the description names.
+std::span<const KeyVariant> key_variants();
+// What a variant stands for.
+TerminalKey key_for_variant(const KeyVariant& variant);
 
 // The PC key of a terminfo key capability ("kf13", "kLFT5", "khome"), or
 // none. kf13 and up follow the xterm numbering (12 per modifier); the Linux
@@ -52,6 +68,10 @@ public:
 
     // Its waiting writes go to the host before each wait; none for the key viewer.
     HostFileSystem* files = nullptr;
+    // Keys and sequences refused so far (each with the reject click); the
+    // key viewer shows them, and its waits end at a refusal too.
+    std::uint32_t refused = 0;
+    bool wake_on_refusal = false;
 
 private:
     enum class Step : std::uint8_t { NoInput, KeyWaits, ShiftChanged, Ignored };
@@ -63,10 +83,13 @@ private:
     void take_typed_key();
     Step decode_one();
     Step take_code(int code, bool with_alt);
+    Step take_key(const TerminalKey& key, bool with_alt);
     Step take_escape();
     Step accept(BiosKey key);
     Step drop();
     void skip_control_sequence();
+    Step take_single_shift();
+    void add_variant_codes();
 
     TerminalSession& session;
     TerminalVideo& video;

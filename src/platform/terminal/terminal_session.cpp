@@ -23,14 +23,19 @@ namespace veltrane {
 namespace {
 
 // What undoes curses mode, written by the signal handler: normal
-// attributes, the normal cursor, the keypad's normal mode, the cursor style
-// and the main screen.
-struct RestoreText {
+// attributes and colours, the normal cursor, the keypad's normal mode, the
+// cursor style, bracketed paste off and the main screen. The normal way out
+// lets endwin do its part and writes only what endwin leaves set (the
+// cursor style and bracketed paste), from its own text.
+struct PreparedText {
     std::array<char, 512> bytes{};
     std::size_t length = 0;
 };
 
-RestoreText restore_text;
+PreparedText restore_text;     // everything, for a fatal signal
+PreparedText beyond_endwin;    // what endwin does not undo
+// The cursor style's reset where the description has none: the terminal's default style.
+constexpr const char* default_cursor_style = "\033[0 q";
 termios saved_modes{};
 bool have_saved_modes = false;
 bool curses_on = false;
@@ -46,19 +51,44 @@ const char* terminfo_string(const char* name)
     return text == nullptr || text == reinterpret_cast<char*>(-1) ? nullptr : text;
 }
 
-int collect_restore_byte(int c)
+PreparedText* collecting = nullptr;  // where collect_prepared_byte puts tputs' bytes
+
+int collect_prepared_byte(int c)
 {
-    if (restore_text.length < restore_text.bytes.size())
-        restore_text.bytes[restore_text.length++] = char(c);
+    if (collecting->length < collecting->bytes.size())
+        collecting->bytes[collecting->length++] = char(c);
     return c;
 }
 
-void prepare_restore_text()
+// Adds a string to a prepared text, its padding expanded into plain bytes.
+void add_prepared_string(PreparedText& text, const char* string)
 {
+    collecting = &text;
+    tputs(string, 1, collect_prepared_byte);
+}
+
+// The strings that undo what the session set, by capability: the cursor
+// style only when the session shapes the cursor, bracketed paste only when
+// it turned it on.
+void prepare_restore_text(const TerminalSession& session)
+{
+    const char* style_reset = nullptr;
+    if (session.can_shape)
+        style_reset = terminfo_string("Se") ? terminfo_string("Se") : default_cursor_style;
+    const char* paste_off = session.bracketed_paste ? terminfo_string("BD") : nullptr;
     restore_text.length = 0;
-    for (const char* name : {"sgr0", "cnorm", "rmkx", "Se", "rmcup"})
+    beyond_endwin.length = 0;
+    for (const char* name : {"sgr0", "op", "cnorm", "rmkx"})
         if (const char* text = terminfo_string(name))
-            tputs(text, 1, collect_restore_byte);  // expands padding into plain bytes
+            add_prepared_string(restore_text, text);
+    for (const char* text : {style_reset, paste_off}) {
+        if (text == nullptr)
+            continue;
+        add_prepared_string(restore_text, text);
+        add_prepared_string(beyond_endwin, text);
+    }
+    if (const char* text = terminfo_string("rmcup"))
+        add_prepared_string(restore_text, text);
 }
 
 void write_all(const char* bytes, std::size_t length)
@@ -167,7 +197,15 @@ bool enter_terminal(TerminalSession& session, bool quiet, std::string& error)
     session.colours = colour_depth();
     session.can_shape = terminfo_string("Ss") != nullptr;
     session.linux_console = std::strncmp(termname(), "linux", 5) == 0;
-    prepare_restore_text();
+    // A paste arrives between the start and end strings the description names.
+    session.bracketed_paste = terminfo_string("BE") && terminfo_string("BD") &&
+                              terminfo_string("PS") && terminfo_string("PE");
+    prepare_restore_text(session);
+    if (session.bracketed_paste) {
+        PreparedText paste_on;  // written directly: what curses buffers before its first update can be lost
+        add_prepared_string(paste_on, terminfo_string("BE"));
+        write_all(paste_on.bytes.data(), paste_on.length);
+    }
     curses_on = true;
     install_signal_handlers();
     std::atexit(leave_terminal);  // also a plain exit() leaves curses mode
@@ -178,9 +216,9 @@ void leave_terminal()
 {
     if (!curses_on || isendwin())
         return;
-    if (const char* reset = terminfo_string("Se"))
-        putp(reset);
     endwin();
+    // After endwin, so that nothing curses still sends can come behind it.
+    write_all(beyond_endwin.bytes.data(), beyond_endwin.length);
 }
 
 bool terminal_active()

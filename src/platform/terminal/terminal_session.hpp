@@ -24,6 +24,7 @@ struct TerminalSession {
     bool quiet = false;        // --quiet: the bell never rings
     bool can_shape = false;    // the terminal describes a cursor-style string (Ss)
     bool linux_console = false;
+    bool bracketed_paste = false;  // on: a paste comes between the PS and PE strings
 };
 
 // Enters curses mode. False with a message when there is no terminal.
