@@ -1,44 +1,93 @@
 #!/bin/sh
-# END of a 100 MB file through all its segments, headless, beside cp and
-# sed -n p on the same file in the same run. Prints the times and their
-# ratios. Usage: end_bench.sh VELTRANE [MEGABYTES]
-veltrane=$1
+# END of a large file and a pass of NEXT * commands over it, headless,
+# beside cp (and dd conv=fsync, which syncs as END does) on the same file in
+# the same run; then both again with 5,000 other files in the directory.
+# Prints the medians of RUNS runs (3) and their ratios.
+# Usage: end_bench.sh VELTRANE [MEGABYTES] [DIRECTORY ...]
+# The directories default to /dev/shm (a tmpfs, where syncing costs nothing)
+# and one on the disk ($TMPDIR or /var/tmp).
+veltrane=$(realpath "$1")
 megabytes=${2:-100}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+shift $(($# < 2 ? $# : 2))
+[ $# -gt 0 ] || set -- /dev/shm "${TMPDIR:-/var/tmp}"
+runs=${RUNS:-3}
+
+now() { date +%s.%N; }
+# The median of the times on standard input, one a line.
+median() { sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
+ratio() { echo "$1 / $2" | bc -l; }
 
 # Lines of 20 to 119 characters with tabs, CR LF ends: no line is split, so
 # the output is the input with one 0x1A after it.
-awk -v total=$((megabytes * 1024 * 1024)) 'BEGIN {
-    srand(3); size = 0
-    while (size < total) {
-        n = 20 + int(rand() * 100); line = ""
-        for (i = 0; i < n; i++) line = line ((i % 17 == 0) ? "\t" : sprintf("%c", 97 + int(rand() * 26)))
-        printf "%s\r\n", line; size += n + 2
-    }
-}' >big.txt
-cp big.txt original.txt
-# Through the start-up screens into editing, then END on the unmodified
-# text, answered Y to save it anyway.
-printf '<Enter><Enter><F9><F1><F3>Y' >keys
+make_text() {
+    awk -v total=$((megabytes * 1024 * 1024)) 'BEGIN {
+        srand(3); size = 0
+        while (size < total) {
+            n = 20 + int(rand() * 100); line = ""
+            for (i = 0; i < n; i++) line = line ((i % 17 == 0) ? "\t" : sprintf("%c", 97 + int(rand() * 26)))
+            printf "%s\r\n", line; size += n + 2
+        }
+    }' >"$1"
+}
 
-now() { date +%s.%N; }
-elapsed() { echo "$2 - $1" | bc; }
+# Each run starts from the input alone (and the other files).
+fresh() {
+    rm -f big.tmp big.bak '$$edit$$.ckp' txt.prf copy.txt dump
+    cp "$original" big.txt
+}
 
-t0=$(now); cp original.txt copy.txt; t1=$(now)
-cp_time=$(elapsed "$t0" "$t1")
-t0=$(now); sed -n p original.txt >sed.txt; t1=$(now)
-sed_time=$(elapsed "$t0" "$t1")
-t0=$(now); "$veltrane" --keys keys --dump dump big.txt; t1=$(now)
-end_time=$(elapsed "$t0" "$t1")
+# Times one command, after fresh; prints the seconds.
+timed() {
+    fresh
+    sync
+    t0=$(now); "$@" >/dev/null 2>&1; t1=$(now)
+    echo "$t1 - $t0" | bc
+}
 
-size=$(wc -c <original.txt)
-printf '\032' >ctrlz
-if cat original.txt ctrlz | cmp -s - big.txt && [ ! -e big.tmp ]; then result="exact"; else result="WRONG"; fi
-echo "END of a ${megabytes} MB file ($size bytes), output $result"
-printf 'cp        %8.3f s\n' "$cp_time"
-printf 'sed -n p  %8.3f s\n' "$sed_time"
-printf 'END       %8.3f s\n' "$end_time"
-printf 'END time / cp time:       %6.2f (goal: 2 or less)\n' "$(echo "$end_time / $cp_time" | bc -l)"
-printf 'sed -n p time / END time: %6.2f (goal: above 1)\n' "$(echo "$sed_time / $end_time" | bc -l)"
+time_of() { for _ in $(seq "$runs"); do timed "$@"; done | median; }
+
+bench_in() {
+    place=$1
+    work=$(mktemp -d "$place/end_bench.XXXXXX") || return 1
+    original=$work/../end_bench_original.$$
+    make_text "$original"
+    size=$(wc -c <"$original")
+    cd "$work" || return 1
+    # Through the start-up screens into editing, then END on the unmodified
+    # text, answered Y to save it anyway.
+    printf '<Enter><Enter><F9><F1><F3>Y' >"$work.end"
+    # NEXT * writes the whole text and reads the next segment; enough of
+    # them to pass the whole file (one more at the end writes the last).
+    segments=$((size / 40000 + 2))
+    { printf '<Enter><Enter><F9><F2>'; yes 'NEXT *<Enter>' | head -n "$segments"; } >"$work.next"
+    printf '\032' >"$work.ctrlz"
+
+    for others in 0 5000; do
+        if [ "$others" -gt 0 ]; then
+            mkdir -p many && (cd many && seq -f 'other file %g.txt' "$others" | xargs -d '\n' touch)
+            mv many/* . && rmdir many
+        fi
+        cp_time=$(time_of cp big.txt copy.txt)
+        dd_time=$(time_of dd if=big.txt of=copy.txt bs=1M conv=fsync)
+        end_time=$(time_of "$veltrane" --keys "$work.end" --dump dump big.txt)
+        if cat "$original" "$work.ctrlz" | cmp -s - big.txt && [ ! -e big.tmp ]; then
+            end_result=exact; else end_result=WRONG; fi
+        next_time=$(time_of "$veltrane" --keys "$work.next" --dump dump big.txt)
+        if cmp -s "$original" big.tmp; then next_result=exact; else next_result=WRONG; fi
+        echo "In $place ($(stat -f -c %T "$work")), $megabytes MB ($size bytes), $others other files, medians of $runs:"
+        printf '  cp              %8.3f s\n' "$cp_time"
+        printf '  dd conv=fsync   %8.3f s\n' "$dd_time"
+        printf '  END             %8.3f s   %6.2f x cp  %6.2f x dd  output %s\n' "$end_time" \
+            "$(ratio "$end_time" "$cp_time")" "$(ratio "$end_time" "$dd_time")" "$end_result"
+        printf '  NEXT * pass     %8.3f s   %6.2f x cp               output %s\n' "$next_time" \
+            "$(ratio "$next_time" "$cp_time")" "$next_result"
+    done
+    cd / && rm -rf "$work" "$work.end" "$work.next" "$work.ctrlz" "$original"
+}
+
+trap 'rm -rf "$work" "$work.end" "$work.next" "$work.ctrlz" "$original"' EXIT
+for place in "$@"; do
+    bench_in "$place"
+done
+echo "Goals: on a tmpfs END <= 2.0 x cp, NEXT * pass <= 3.0 x cp; on a disk END <= 2.0 x dd;"
+echo "none slower with the other files."

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -69,7 +70,78 @@ bool split_file_path(const std::string& path, std::string& real, std::string& ba
     return true;
 }
 
+
+// The regular files of a directory (links to regular files included), in
+// the order the directory gives them; false when it cannot be read.
+bool read_host_names(int root, std::vector<std::string>& hosts)
+{
+    const int copy = ::dup(root);  // the directory stream takes this one
+    DIR* dir = copy < 0 ? nullptr : ::fdopendir(copy);
+    if (!dir) {
+        if (copy >= 0)
+            ::close(copy);
+        return false;
+    }
+    ::rewinddir(dir);
+    int read_error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            read_error = errno;
+            break;
+        }
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat info {};
+        if (entry->d_type != DT_REG &&
+            ((entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) ||
+             ::fstatat(root, entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode)))
+            continue;
+        hosts.emplace_back(name);
+    }
+    ::closedir(dir);
+    return read_error == 0;
+}
+
+std::int64_t nanoseconds(const timespec& t)
+{
+    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// Whether every later change of the directory will show in its stamps.
+// A change stamps the directory with the file system's coarse clock, cut
+// to the file system's grain: a listing taken in the same grain as the
+// last change could miss a second change that keeps the stamps. Stamps
+// without nanoseconds come from a file system that keeps whole seconds
+// (or two of them).
+bool settled_before(const struct stat& stamps, const timespec& now)
+{
+    const std::int64_t last =
+        std::max(nanoseconds(stamps.st_mtim), nanoseconds(stamps.st_ctim));
+    const bool whole_seconds = stamps.st_mtim.tv_nsec == 0 && stamps.st_ctim.tv_nsec == 0;
+    const std::int64_t grain = whole_seconds ? 2'000'000'000 : 10'000'000;
+    return last + grain <= nanoseconds(now);
+}
+
 } // namespace
+
+bool HostFileSystem::same_directory_state(const DriveListing& kept, const struct stat& stamps)
+{
+    return kept.device == std::uint64_t(stamps.st_dev) &&
+           kept.inode == std::uint64_t(stamps.st_ino) &&
+           kept.modified_ns == nanoseconds(stamps.st_mtim) &&
+           kept.changed_ns == nanoseconds(stamps.st_ctim);
+}
+
+void HostFileSystem::note_directory_state(DriveListing& kept, const struct stat& stamps)
+{
+    kept.device = std::uint64_t(stamps.st_dev);
+    kept.inode = std::uint64_t(stamps.st_ino);
+    kept.modified_ns = nanoseconds(stamps.st_mtim);
+    kept.changed_ns = nanoseconds(stamps.st_ctim);
+}
 
 bool HostFileSystem::configure(const std::array<std::string, 4>& drive_dirs,
                                const std::string& start_dir,
@@ -146,12 +218,12 @@ bool HostFileSystem::short_name_on(std::uint8_t drive, const std::string& host, 
 {
     HostError host_error;
     const ScopedFd root(open_root(drive, false, host_error));
-    std::vector<ListedName> listed;
+    const std::vector<ListedName>* listed = nullptr;
     if (root.fd < 0 || !list_drive(root.fd, drive, listed, host_error, host))
         return false;
-    const auto entry = std::find_if(listed.begin(), listed.end(),
+    const auto entry = std::find_if(listed->begin(), listed->end(),
                                     [&](const ListedName& e) { return e.host == host; });
-    if (entry == listed.end())
+    if (entry == listed->end())
         return false;  // no alias number was left
     form = entry->form;
     return true;
@@ -194,45 +266,34 @@ int HostFileSystem::open_root(std::uint8_t drive, bool writing, HostError& error
     return fd;
 }
 
-bool HostFileSystem::list_drive(int root, std::uint8_t drive, std::vector<ListedName>& listed,
-                                HostError& error, const std::string& extra)
+bool HostFileSystem::list_drive(int root, std::uint8_t drive,
+                                const std::vector<ListedName>*& listed, HostError& error,
+                                const std::string& extra)
 {
-    const int copy = ::dup(root);  // the directory stream takes this one
-    DIR* dir = copy < 0 ? nullptr : ::fdopendir(copy);
-    if (!dir) {
-        if (copy >= 0)
-            ::close(copy);
-        error.raise(0x0B, false);
-        return false;
+    DriveListing& kept = drives[drive].listing;
+    // The clock is read before the stamps: a change after this moment gets
+    // a stamp no earlier than it.
+    timespec now{};
+    (void)::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    struct stat stamps {};
+    const bool stamped = ::fstat(root, &stamps) == 0;
+    if (extra.empty() && stamped && kept.trusted && same_directory_state(kept, stamps)) {
+        listed = &kept.names;
+        return true;
     }
-    ::rewinddir(dir);
     std::vector<std::string> hosts;
-    int read_error = 0;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (!entry) {
-            read_error = errno;
-            break;
-        }
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        struct stat info {};
-        if (entry->d_type != DT_REG &&
-            ((entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) ||
-             ::fstatat(root, entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode)))
-            continue;
-        hosts.emplace_back(name);
-    }
-    ::closedir(dir);
-    if (read_error != 0) {
+    if (!read_host_names(root, hosts)) {
+        kept.trusted = false;
         error.raise(0x0B, false);
         return false;
     }
     if (!extra.empty() && std::find(hosts.begin(), hosts.end(), extra) == hosts.end())
         hosts.push_back(extra);
-    listed = assign_short_names(std::move(hosts), drives[drive].names);
+    kept.names = assign_short_names(std::move(hosts), drives[drive].names);
+    // A listing with a name that is not there stands for nothing.
+    kept.trusted = extra.empty() && stamped && settled_before(stamps, now);
+    note_directory_state(kept, stamps);
+    listed = &kept.names;
     return true;
 }
 

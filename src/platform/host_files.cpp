@@ -103,7 +103,7 @@ int rename_no_replace(int root, const std::string& from, const std::string& to)
 } // namespace
 
 ScopedFd HostFileSystem::listed_drive(std::uint8_t drive, bool writing,
-                                      std::vector<ListedName>& listed, HostError& error)
+                                      const std::vector<ListedName>*& listed, HostError& error)
 {
     if (!ready(drive, writing, error))
         return ScopedFd(-1);
@@ -128,11 +128,11 @@ std::uint8_t HostFileSystem::open(FileControlBlock& fcb)
 std::uint8_t HostFileSystem::try_open(FileControlBlock& fcb, std::uint8_t drive,
                                       const ShortName& name, HostError& error)
 {
-    std::vector<ListedName> listed;
+    const std::vector<ListedName>* listed = nullptr;
     const ScopedFd root = listed_drive(drive, false, listed, error);
     if (root.fd < 0)
         return 0xFF;
-    const ListedName* entry = find_name(listed, name);
+    const ListedName* entry = find_name(*listed, name);
     if (!entry)
         return 0xFF;
     bool writable = true;
@@ -178,11 +178,11 @@ std::uint8_t HostFileSystem::try_create(FileControlBlock& fcb, std::uint8_t driv
         return 0xFF;
     }
     const ScopedFd root(open_root(drive, true, error));
-    std::vector<ListedName> listed;
+    const std::vector<ListedName>* listed = nullptr;
     if (root.fd < 0 || !list_drive(root.fd, drive, listed, error))
         return 0xFF;
     int fd = -1;
-    if (const ListedName* entry = find_name(listed, name)) {
+    if (const ListedName* entry = find_name(*listed, name)) {
         struct stat old {};
         const bool sized = ::fstatat(root.fd, entry->host.c_str(), &old, 0) == 0;
         fd = open_writable(root.fd, drive, entry->host, O_RDWR | O_TRUNC);
@@ -221,11 +221,11 @@ std::uint8_t HostFileSystem::remove(FileControlBlock& fcb)
 
 std::uint8_t HostFileSystem::try_remove(std::uint8_t drive, const ShortName& name, HostError& error)
 {
-    std::vector<ListedName> listed;
+    const std::vector<ListedName>* listed = nullptr;
     const ScopedFd root = listed_drive(drive, true, listed, error);
     if (root.fd < 0)
         return 0xFF;
-    const ListedName* entry = find_name(listed, name);
+    const ListedName* entry = find_name(*listed, name);
     if (!entry)
         return 0xFF;
     if (faults.fails(drive, DriveFaultKind::Protect)) {
@@ -262,12 +262,12 @@ std::uint8_t HostFileSystem::rename(std::span<std::uint8_t, 37> rename_block)
 std::uint8_t HostFileSystem::try_rename(std::uint8_t drive, const ShortName& from,
                                         const ShortName& to, HostError& error)
 {
-    std::vector<ListedName> listed;
+    const std::vector<ListedName>* listed = nullptr;
     const ScopedFd root = listed_drive(drive, true, listed, error);
     if (root.fd < 0)
         return 0xFF;
-    const ListedName* entry = find_name(listed, from);
-    if (!entry || find_name(listed, to))
+    const ListedName* entry = find_name(*listed, from);
+    if (!entry || find_name(*listed, to))
         return 0xFF;  // no such file, or the new name exists (its own included)
     if (faults.fails(drive, DriveFaultKind::Protect)) {
         error.raise(0x00, true);
@@ -294,11 +294,11 @@ std::uint8_t HostFileSystem::search_first(FileControlBlock& fcb)
 std::uint8_t HostFileSystem::try_search(std::uint8_t drive, const ShortName& pattern,
                                         HostError& error)
 {
-    std::vector<ListedName> listed;
+    const std::vector<ListedName>* listed = nullptr;
     const ScopedFd root = listed_drive(drive, false, listed, error);
     if (root.fd < 0)
         return 0xFF;
-    for (const ListedName& entry : listed) {
+    for (const ListedName& entry : *listed) {
         struct stat info {};
         if (!matches_pattern(pattern, entry.form) ||
             ::fstatat(root.fd, entry.host.c_str(), &info, 0) != 0)
@@ -323,11 +323,11 @@ std::uint8_t HostFileSystem::file_size(FileControlBlock& fcb)
 std::uint8_t HostFileSystem::try_file_size(FileControlBlock& fcb, std::uint8_t drive,
                                            const ShortName& name, HostError& error)
 {
-    std::vector<ListedName> listed;
+    const std::vector<ListedName>* listed = nullptr;
     const ScopedFd root = listed_drive(drive, false, listed, error);
     if (root.fd < 0)
         return 0xFF;
-    const ListedName* entry = find_name(listed, name);
+    const ListedName* entry = find_name(*listed, name);
     struct stat info {};
     if (!entry || ::fstatat(root.fd, entry->host.c_str(), &info, 0) != 0)
         return 0xFF;

@@ -14,6 +14,7 @@
 // rename included.
 #include <array>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "platform/event_log.hpp"
@@ -95,9 +96,21 @@ private:
             writing = is_writing;
         }
     };
+    // The last listing of a drive's directory and the directory's stamps
+    // then. It stands for the directory while they stay the same, so that a
+    // call by name lists a large directory only after it changed.
+    struct DriveListing {
+        std::vector<ListedName> names;
+        bool trusted = false;  // taken long enough after the last change to see the next
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::int64_t modified_ns = 0;  // the directory's mtime, then its ctime
+        std::int64_t changed_ns = 0;
+    };
     struct Drive {
         std::string root;  // the real path of the directory; "" unmapped
         NameMemory names;
+        DriveListing listing;
     };
     // The size is kept here rather than asked of the host on every call;
     // another handle on the same host file makes both ask again.
@@ -154,17 +167,24 @@ private:
     // -1 after raising "not ready" when it has gone, a read fault for an I/O
     // error.
     int open_root(std::uint8_t drive, bool writing, HostError& error);
-    // The regular files of the directory under their short names.
-    bool list_drive(int root, std::uint8_t drive, std::vector<ListedName>& listed, HostError& error,
-                    const std::string& extra = {});
+    // The regular files of the directory under their short names: the
+    // drive's kept listing while the directory has not changed since, else
+    // a new one. listed stays valid until the next listing of the drive.
+    // With an extra name (one that may not exist yet) it lists anew and
+    // keeps nothing.
+    bool list_drive(int root, std::uint8_t drive, const std::vector<ListedName>*& listed,
+                    HostError& error, const std::string& extra = {});
+    // The directory's identity and stamps are those of the kept listing; keeping them.
+    static bool same_directory_state(const DriveListing& kept, const struct stat& stamps);
+    static void note_directory_state(DriveListing& kept, const struct stat& stamps);
     // The host name for a new entry of that short name.
     std::string new_host_name(std::uint8_t drive, const ShortName& form) const;
     // Opens an entry for writing, refusing a link that leaves the directory.
     int open_writable(int root, std::uint8_t drive, const std::string& host, int flags);
     // The drive's directory, ready for reading or writing, and its listing;
     // fd -1 (the error raised where there is one) when either fails.
-    ScopedFd listed_drive(std::uint8_t drive, bool writing, std::vector<ListedName>& listed,
-                          HostError& error);
+    ScopedFd listed_drive(std::uint8_t drive, bool writing,
+                          const std::vector<ListedName>*& listed, HostError& error);
     // Asks the handler; logs the error and the answer. True for Retry.
     bool retry(const HostError& error, std::uint8_t drive);
     // Runs one attempt of a call again while its critical error is answered

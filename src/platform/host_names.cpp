@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 
 namespace veltrane {
@@ -222,20 +223,29 @@ std::vector<ListedName> assign_short_names(std::vector<std::string> hosts, NameM
             named[i] = true;
         }
     }
+    std::set<ShortName> claimed;  // forms new 8.3 names took from gone ones
     for (std::size_t i = 0; i < hosts.size(); ++i) {  // new 8.3 names take their own
         if (named[i] || !short_form_of(hosts[i], listed[i].form) || taken.count(listed[i].form))
             continue;
         taken.insert(listed[i].form);
+        claimed.insert(listed[i].form);
         named[i] = true;
-        std::erase_if(memory.records, [&](const auto& item) {
-            return item.second.last_seen != memory.clock && item.second.form == listed[i].form;
-        });
     }
+    std::erase_if(memory.records, [&](const auto& item) {
+        return item.second.last_seen != memory.clock && claimed.count(item.second.form) != 0;
+    });
     for (const auto& [host, record] : memory.records)  // gone names keep theirs reserved
         if (record.last_seen != memory.clock)
             taken.insert(record.form);
-    for (std::size_t i = 0; i < hosts.size(); ++i) {  // the rest get aliases
-        for (unsigned number = 1; !named[i] && number < 1000000; ++number) {
+    // The rest get aliases. Names with the same first alias share the whole
+    // series, and what is taken only grows, so each series goes on from the
+    // number it reached instead of from 1.
+    std::map<ShortName, unsigned> series_reached;
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        if (named[i])
+            continue;
+        unsigned& number = series_reached.try_emplace(alias_of(hosts[i], 1), 1).first->second;
+        for (; !named[i] && number < 1000000; ++number) {
             const ShortName alias = alias_of(hosts[i], number);
             if (alias_free(alias, taken)) {
                 listed[i].form = alias;

@@ -35,11 +35,11 @@ std::uint8_t HostFileSystem::try_create_private(FileControlBlock& fcb, std::uint
         return 0xFF;
     }
     const ScopedFd root(open_root(drive, true, error));
-    std::vector<ListedName> listed;
+    const std::vector<ListedName>* listed = nullptr;
     if (root.fd < 0 || !list_drive(root.fd, drive, listed, error))
         return 0xFF;
     std::string host = new_host_name(drive, name);
-    if (const ListedName* entry = find_name(listed, name)) {
+    if (const ListedName* entry = find_name(*listed, name)) {
         struct stat old {};
         if (::fstatat(root.fd, entry->host.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(old.st_mode) || old.st_uid != ::geteuid() ||
@@ -75,10 +75,10 @@ bool HostFileSystem::identity_of(const FileControlBlock& fcb, std::uint64_t& dev
     if (!single_target(fcb, drive, name) || drives[drive].root.empty())
         return false;
     const ScopedFd root(open_root(drive, false, error));
-    std::vector<ListedName> listed;
+    const std::vector<ListedName>* listed = nullptr;
     if (root.fd < 0 || !list_drive(root.fd, drive, listed, error))
         return false;
-    const ListedName* entry = find_name(listed, name);
+    const ListedName* entry = find_name(*listed, name);
     struct stat info {};
     if (entry == nullptr || ::fstatat(root.fd, entry->host.c_str(), &info, 0) != 0)
         return false;

@@ -1,6 +1,9 @@
 // The host file services against a temporary directory: the return codes
 // of each call, names without regard to case, block reads and writes, the
 // drives and the command-line file.
+#include <ctime>
+#include <sys/stat.h>
+
 #include "host_files_fixture.hpp"
 
 namespace veltrane::test {
@@ -68,6 +71,56 @@ TEST_F(Files, DeleteRemovesTheHostFile)
     EXPECT_EQ(files.remove(block), 0);
     EXPECT_EQ(files.remove(block), 0xFF);
     EXPECT_TRUE(names("a").empty());
+}
+
+// Waits (5 s at most) until the directory's last change lies well behind
+// the clock, where a kept listing of it is trusted until its stamps change.
+bool wait_until_settled(const std::filesystem::path& dir)
+{
+    const auto nanoseconds = [](const timespec& t) {
+        return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    };
+    for (int tries = 0; tries < 5000; ++tries) {
+        struct stat info {};
+        timespec now{};
+        if (::stat(dir.c_str(), &info) != 0 || ::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0)
+            return false;
+        const bool whole_seconds = info.st_mtim.tv_nsec == 0 && info.st_ctim.tv_nsec == 0;
+        const std::int64_t last = std::max(nanoseconds(info.st_mtim), nanoseconds(info.st_ctim));
+        if (nanoseconds(now) > last + (whole_seconds ? 2'100'000'000 : 30'000'000))
+            return true;
+        const timespec pause{0, 1'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
+    return false;
+}
+
+TEST_F(Files, ChangesMadeOutsideShowInTheNextCallByName)
+{
+    ASSERT_TRUE(configure());
+    // On A: the changes follow a listing at once; B: had long been still
+    // when it was listed.
+    for (const std::string drive : {"a", "b"}) {
+        SCOPED_TRACE(drive);
+        const std::string on = drive + ":";
+        put(drive + "/one.txt", "1");
+        put(drive + "/long file name.txt", "long");
+        if (drive == "b") {
+            ASSERT_TRUE(wait_until_settled(top / drive));
+        }
+        EXPECT_EQ(read_all(on + "one.txt"), "1");
+        EXPECT_EQ(read_all(on + "LONGFI~1.TXT"), "long");
+        put(drive + "/two.txt", "2");
+        EXPECT_EQ(read_all(on + "two.txt"), "2");
+        std::filesystem::remove(top / drive / "one.txt");
+        EXPECT_EQ(read_all(on + "one.txt"), "<missing>");
+        std::filesystem::rename(top / drive / "two.txt", top / drive / "three.txt");
+        EXPECT_EQ(read_all(on + "two.txt"), "<missing>");
+        EXPECT_EQ(read_all(on + "three.txt"), "2");
+        put(drive + "/long name too.txt", "too");
+        EXPECT_EQ(read_all(on + "LONGNA~1.TXT"), "too");
+        EXPECT_EQ(read_all(on + "LONGFI~1.TXT"), "long");
+    }
 }
 
 TEST_F(Files, SearchFirstWritesTheDriveAndTheDirectoryEntry)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -116,6 +117,28 @@ TEST(ShortNames, AliasesFollowTheSortedHostNames)
     std::vector<std::string> reversed(hosts.rbegin(), hosts.rend());
     EXPECT_EQ(forms_of(assign_short_names(reversed, fresh)),
               forms_of(assign_short_names(hosts, memory)));
+}
+
+TEST(ShortNames, AliasesPastNineShortenTheStemAndSkipTheOnesTaken)
+{
+    // From ~10 on the stem loses a letter, so two series meet at OTHER~10.
+    std::vector<std::string> hosts;
+    for (int i = 1; i <= 12; ++i)
+        hosts.push_back("other file " + std::to_string(i) + ".txt");
+    for (int i = 1; i <= 11; ++i)
+        hosts.push_back("otherx " + std::to_string(i) + ".txt");
+    NameMemory memory;
+    std::map<std::string, std::string> form;
+    for (const ListedName& entry : assign_short_names(hosts, memory))
+        form[entry.host] = text_of(entry.form);
+    ASSERT_EQ(form.size(), hosts.size());
+    EXPECT_EQ(form["other file 1.txt"], "OTHERF~1TXT");
+    EXPECT_EQ(form["other file 6.txt"], "OTHERF~9TXT");
+    EXPECT_EQ(form["other file 7.txt"], "OTHER~10TXT");
+    EXPECT_EQ(form["other file 9.txt"], "OTHER~12TXT");
+    EXPECT_EQ(form["otherx 7.txt"], "OTHERX~9TXT");
+    EXPECT_EQ(form["otherx 8.txt"], "OTHER~13TXT");
+    EXPECT_EQ(form["otherx 9.txt"], "OTHER~14TXT");
 }
 
 TEST(ShortNames, AFileKeepsItsAliasWhileOthersComeAndGo)
