@@ -83,6 +83,28 @@ CursorStyle cursor_style_of(std::uint16_t shape, std::uint8_t bios_mode)
     return CursorStyle::Block;
 }
 
+int RowView::terminal_row(int row) const
+{
+    if (!short_terminal)
+        return row;
+    if (row == video_rows - 1)
+        return least_terminal_rows - 1;
+    const int at = row - first_row;
+    return at >= 0 && at < least_terminal_rows - 1 ? at : -1;
+}
+
+RowView follow_cursor(RowView view, int terminal_lines, int cursor_row)
+{
+    view.short_terminal = terminal_lines < video_rows;
+    if (!view.short_terminal)
+        view.first_row = 0;
+    else if (cursor_row == 0)
+        view.first_row = 0;
+    else if (cursor_row == video_rows - 2)
+        view.first_row = 1;
+    return view;
+}
+
 void TerminalVideo::start()
 {
     if (session.colours == ColourDepth::Sixteen) {
@@ -105,7 +127,13 @@ void TerminalVideo::start()
 
 bool TerminalVideo::too_small() const
 {
-    return LINES < video_rows || COLS < video_columns;
+    return LINES < least_terminal_rows || COLS < video_columns;
+}
+
+int TerminalVideo::visible_cursor_row() const
+{
+    const std::uint16_t index = cursor_index();
+    return cursor_visible() && index < video_rows * video_columns ? index / video_columns : -1;
 }
 
 void TerminalVideo::present()
@@ -121,6 +149,10 @@ void TerminalVideo::present()
     }
     if (redraw_all)
         clearok(curscr, TRUE);  // after a resize the terminal holds anything
+    const RowView before = view;
+    view = follow_cursor(view, LINES, visible_cursor_row());
+    if (view.first_row != before.first_row || view.short_terminal != before.short_terminal)
+        moved_view = true;
     draw_cells();
     place_cursor();
     wnoutrefresh(stdscr);
@@ -134,8 +166,9 @@ void TerminalVideo::present()
 
 void TerminalVideo::draw_cells()
 {
-    const bool all = redraw_all || shown_mode != mode();
+    const bool all = redraw_all || moved_view || shown_mode != mode();
     for (int row = 0; row < video_rows; ++row) {
+        const int line = view.terminal_row(row);
         for (int column = 0; column < video_columns; ++column) {
             const std::size_t at = std::size_t(row * video_columns + column);
             const Cell cell = cells[at];
@@ -153,12 +186,14 @@ void TerminalVideo::draw_cells()
                                : 0;
             cchar_t drawn;
             setcchar(&drawn, text, attributes, pair, nullptr);
-            mvwadd_wchnstr(stdscr, row, column, &drawn, 1);
+            if (line >= 0)
+                mvwadd_wchnstr(stdscr, line, column, &drawn, 1);
             shown[at] = cell;
         }
     }
     shown_mode = mode();
     redraw_all = false;
+    moved_view = false;
 }
 
 void TerminalVideo::place_cursor()
@@ -177,7 +212,7 @@ void TerminalVideo::place_cursor()
     }
     leaveok(stdscr, !visible);  // a hidden cursor need not be moved back
     if (visible)
-        wmove(stdscr, index / video_columns, index % video_columns);
+        wmove(stdscr, view.terminal_row(index / video_columns), index % video_columns);
 }
 
 void TerminalVideo::show_size_notice()
@@ -186,8 +221,8 @@ void TerminalVideo::show_size_notice()
         werase(stdscr);
         char text[120];
         std::snprintf(text, sizeof text,
-                      "Veltrane needs 80 x 25 (now %d x %d).",
-                      COLS, LINES);
+                      "Veltrane needs %d x %d (now %d x %d).",
+                      video_columns, least_terminal_rows, COLS, LINES);
         mvwaddnstr(stdscr, 0, 0, text, COLS);
         notice_showing = true;
         redraw_all = false;  // leaving the notice draws everything again
