@@ -8,10 +8,10 @@
 
 #include "../tests/support/fake_platform.hpp"
 #include "buffer/line_store.hpp"
-#include "screen/key_actions.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/window.hpp"
 #include "session/edit_file.hpp"
+#include "session/key_actions.hpp"
 #include "session/mode_loops.hpp"
 
 namespace {

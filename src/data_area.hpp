@@ -6,11 +6,11 @@
 #include "editing/editing_state.hpp"
 #include "files/files_state.hpp"
 #include "linecmds/linecmds_state.hpp"
+#include "options/profile_options.hpp"
 #include "platform/platform.hpp"
 #include "printing/printing_state.hpp"
 #include "screen/screen_state.hpp"
 #include "session/session_state.hpp"
-#include "startup/profile_options.hpp"
 #include "startup/startup_state.hpp"
 
 namespace veltrane {

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "buffer/records.hpp"
-#include "startup/profile_options.hpp"
+#include "options/profile_options.hpp"
 
 namespace veltrane {
 

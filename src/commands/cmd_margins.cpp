@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "commands/command_handlers.hpp"
-#include "commands/command_line.hpp"
 #include "commands/command_messages.hpp"
 #include "commands/parse_values.hpp"
 #include "commands/settings.hpp"
@@ -30,7 +29,7 @@ constexpr int smallest_margin_distance = 6;
 
 std::span<const std::uint8_t> word(const DataArea& data, std::size_t number)
 {
-    return token_word(command_text(data), data.commands.tokens, number);
+    return token_word(command_text(data.commands), data.commands.tokens, number);
 }
 
 // The word count check both commands start with: true when the count is 2 or 3.

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "commands/command_handlers.hpp"
-#include "commands/command_line.hpp"
 #include "commands/command_messages.hpp"
 #include "commands/parse_values.hpp"
 #include "commands/tokenize.hpp"
@@ -25,7 +24,7 @@ std::optional<std::uint16_t> move_amount(DataArea& data, std::uint16_t default_a
     const TokenList& tokens = data.commands.tokens;
     if (tokens.count < 2)
         return default_amount;
-    const std::optional<ParsedCount> count = parse_count(token_word(command_text(data), tokens, 2));
+    const std::optional<ParsedCount> count = parse_count(token_word(command_text(data.commands), tokens, 2));
     if (!count) {
         show_error(data, message_text(CommandMessage::InvalidCount));
         return std::nullopt;

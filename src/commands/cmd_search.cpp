@@ -7,13 +7,11 @@
 #include <span>
 
 #include "commands/command_handlers.hpp"
-#include "commands/command_line.hpp"
 #include "commands/command_messages.hpp"
 #include "commands/parse_values.hpp"
 #include "commands/search_engine.hpp"
 #include "commands/tokenize.hpp"
 #include "data_area.hpp"
-#include "screen/key_actions.hpp"
 #include "screen/message_line.hpp"
 
 namespace veltrane {
@@ -110,7 +108,7 @@ void store(SearchArgument& argument, std::span<const std::uint8_t> word)
 bool read_arguments(DataArea& data, bool change, SearchArgument& search, SearchArgument& with,
                     Parameters& p)
 {
-    const std::span<const std::uint8_t> line = command_text(data);
+    const std::span<const std::uint8_t> line = command_text(data.commands);
     const std::span<const std::uint8_t> rest = line.subspan(data.commands.tokens.words[1].start);
     TokenList args{};
     const std::uint16_t count = tokenize(rest, args, 0);

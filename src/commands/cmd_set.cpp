@@ -9,7 +9,6 @@
 #include <span>
 
 #include "commands/command_handlers.hpp"
-#include "commands/command_line.hpp"
 #include "commands/command_messages.hpp"
 #include "commands/parse_values.hpp"
 #include "commands/set_option_table.hpp"
@@ -204,14 +203,14 @@ CommandResult cmd_set(DataArea& data)
         show_error(data, message_text(CommandMessage::TooManyParameters));
         return CommandResult::Done;
     }
-    const FoldedWord option_word(token_word(command_text(data), tokens, 2));
+    const FoldedWord option_word(token_word(command_text(data.commands), tokens, 2));
     const SetOptionRow* option =
         find_table_row(set_option_table, RowKind::SetOption, option_word.view());
     if (option == nullptr) {
         show_error(data, message_text(SettingsMessage::OptionUnknown));
         return CommandResult::Done;
     }
-    const FoldedWord value_word(token_word(command_text(data), tokens, 3));
+    const FoldedWord value_word(token_word(command_text(data.commands), tokens, 3));
     SetValue value;
     if (tokens.count == 3) {
         value.form = SetForm::Word;

@@ -1,5 +1,6 @@
 #pragma once
-// Every command handler, by family, as the command table names them. A handler reads its
+// The command handlers of the command line's own families (the file commands are
+// declared in files/file_commands.hpp); the command table names them all. A handler reads its
 // arguments from the shared TokenList (DataArea::commands.tokens, split from the command
 // line) and shows its own messages.
 #include <cstdint>
@@ -45,15 +46,14 @@ CommandResult cmd_lineno(DataArea& data);
 CommandResult cmd_set(DataArea& data);
 CommandResult cmd_macro(DataArea& data);
 
-// Files: segments, ending, the extract file, merging, the file status.
-CommandResult cmd_get(DataArea& data);
-CommandResult cmd_next(DataArea& data);
-CommandResult cmd_put(DataArea& data);
-CommandResult cmd_end(DataArea& data);
-CommandResult cmd_quit(DataArea& data);
-CommandResult cmd_eopen(DataArea& data);
-CommandResult cmd_eclose(DataArea& data);
-CommandResult cmd_merge(DataArea& data);
-CommandResult cmd_files(DataArea& data);
+// The repeat keys of search and change.
+std::uint8_t key_search_up(DataArea& data);
+std::uint8_t key_change_up(DataArea& data);
+std::uint8_t key_search_down(DataArea& data);
+std::uint8_t key_change_down(DataArea& data);
+std::uint8_t key_search_first(DataArea& data);
+std::uint8_t key_search_last(DataArea& data);
+std::uint8_t key_change_first(DataArea& data);
+std::uint8_t key_change_last(DataArea& data);
 
 } // namespace veltrane

@@ -67,6 +67,12 @@ find_table_row(const Table& table, RowKind kind, std::span<const std::uint8_t> w
     return nullptr;
 }
 
+// The text the shared TokenList was split from: the command field's 70 bytes.
+inline std::span<const std::uint8_t> command_text(const CommandState& commands)
+{
+    return std::span<const std::uint8_t>(commands.command_line.text).first(command_field_size);
+}
+
 // For the static_assert under each table: every name has 1 to name_bytes bytes of A to Z and
 // 0 to 9, and every row has a kind.
 template <std::ranges::range Table>

@@ -7,10 +7,9 @@
 
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
-#include "linecmds/line_commands.hpp"
 #include "editing/edit_field.hpp"
+#include "editing/pending_marks.hpp"
 #include "screen/display.hpp"
-#include "screen/key_actions.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/keyboard_input.hpp"
 #include "screen/message_line.hpp"

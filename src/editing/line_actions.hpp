@@ -19,4 +19,9 @@ std::uint8_t undelete_line(DataArea& data);
 // Empties SavedLines, giving the records back (a file is begun).
 void clear_saved_lines(DataArea& data);
 
+// The DELETE, UNDELE and SPLIT keys.
+std::uint8_t key_delete(DataArea& data);
+std::uint8_t key_undelete(DataArea& data);
+std::uint8_t key_split(DataArea& data);
+
 } // namespace veltrane

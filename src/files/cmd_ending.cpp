@@ -6,14 +6,13 @@
 #include <string_view>
 
 #include "buffer/line_store.hpp"
-#include "commands/command_handlers.hpp"
 #include "data_area.hpp"
+#include "files/file_commands.hpp"
 #include "files/file_messages.hpp"
 #include "files/file_slots.hpp"
 #include "files/load_lines.hpp"
 #include "files/segments.hpp"
 #include "files/write_lines.hpp"
-#include "screen/key_actions.hpp"
 #include "screen/message_line.hpp"
 
 namespace veltrane {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "commands/command_handlers.hpp"
 #include "data_area.hpp"
+#include "files/file_commands.hpp"
 #include "files/file_slots.hpp"
 #include "screen/message_line.hpp"
 

@@ -2,11 +2,11 @@
 // writing lines from its top, so that a file larger than the buffer is
 // edited front to back. Reads the shared TokenList; rebuilds the window.
 #include "buffer/line_store.hpp"
-#include "commands/command_handlers.hpp"
 #include "commands/command_messages.hpp"
 #include "commands/parse_values.hpp"
 #include "commands/tokenize.hpp"
 #include "data_area.hpp"
+#include "files/file_commands.hpp"
 #include "files/file_messages.hpp"
 #include "files/file_slots.hpp"
 #include "files/load_lines.hpp"

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "commands/command_handlers.hpp"
 #include "commands/parse_values.hpp"
 #include "commands/tokenize.hpp"
 #include "data_area.hpp"
+#include "files/file_commands.hpp"
 #include "files/file_messages.hpp"
 #include "files/file_slots.hpp"
 #include "screen/message_line.hpp"

@@ -7,11 +7,11 @@
 #include <algorithm>
 
 #include "buffer/line_store.hpp"
-#include "commands/command_handlers.hpp"
 #include "commands/parse_values.hpp"
 #include "commands/tokenize.hpp"
 #include "data_area.hpp"
 #include "editing/line_actions.hpp"
+#include "files/file_commands.hpp"
 #include "files/file_messages.hpp"
 #include "files/file_slots.hpp"
 #include "files/load_lines.hpp"

@@ -1,9 +1,8 @@
-// Parsing and pairing what is typed in the prefix area, the pending records
-// and working out the block of a complete set before its handler runs.
+// Parsing and pairing what is typed in the prefix area, storing the pending
+// records and working out the block of a complete set before its handler runs.
 // Touches the LineCommandState, the pending marks of the buffer, the rows'
 // prefix fields and, after a handler, the window.
 #include "linecmds/line_commands.hpp"
-#include "linecmds/prefix_area.hpp"
 
 #include <cstring>
 #include <optional>
@@ -12,38 +11,13 @@
 #include "buffer/line_store.hpp"
 #include "commands/parse_values.hpp"
 #include "data_area.hpp"
+#include "editing/pending_marks.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/message_line.hpp"
 #include "screen/window.hpp"
 
 namespace veltrane {
 namespace {
-
-constexpr int cancel_slot = 7;
-constexpr std::array<std::uint8_t, 3> slot_bits{
-    line_state::first_mark, line_state::second_mark, line_state::destination};
-constexpr std::uint8_t in_use =
-    line_state::first_mark | line_state::second_mark | line_state::destination;
-
-std::size_t index(PendingSlot slot)
-{
-    return std::size_t(slot);
-}
-
-TrackedOffset& mark(DataArea& data, PendingSlot slot)
-{
-    return data.buffer.marks.block_marks[index(slot)];
-}
-
-bool used(const DataArea& data, PendingSlot slot)
-{
-    return (data.linecmds.state & slot_bits[index(slot)]) != 0;
-}
-
-PendingLineCommand& record(DataArea& data, PendingSlot slot)
-{
-    return data.linecmds.pending[index(slot)];
-}
 
 bool fail(DataArea& data, LineMessage message)
 {
@@ -58,36 +32,21 @@ bool count_start(std::uint8_t byte)
 
 void store(DataArea& data, PendingSlot slot, const PendingLineCommand& work, std::uint16_t at)
 {
-    PendingLineCommand& r = record(data, slot);
+    PendingLineCommand& r = pending_record(data, slot);
     r = work;
-    r.mask = slot_bits[index(slot)];
-    mark(data, slot) = {at, true};
-    data.buffer.marks.block_texts[index(slot)] = work.text;
+    r.mask = slot_bits[pending_index(slot)];
+    pending_mark(data, slot) = {at, true};
+    data.buffer.marks.block_texts[pending_index(slot)] = work.text;
     data.linecmds.state |= r.mask;
-}
-
-// Moves the second mark into the first-mark record.
-void second_to_first(DataArea& data)
-{
-    BufferMarks& marks = data.buffer.marks;
-    record(data, PendingSlot::First) = record(data, PendingSlot::Second);
-    record(data, PendingSlot::First).mask = line_state::first_mark;
-    marks.block_marks[0] = marks.block_marks[1];
-    marks.block_texts[0] = marks.block_texts[1];
-    record(data, PendingSlot::Second) = {};
-    marks.block_marks[1] = {};
-    marks.block_texts[1] = {};
-    data.linecmds.state = std::uint8_t(
-        (data.linecmds.state & ~line_state::second_mark) | line_state::first_mark);
 }
 
 bool store_single(DataArea& data, PendingLineCommand& work, std::uint16_t at,
                   std::span<const std::uint8_t> count_word)
 {
     const std::uint8_t flags = work.row->flags;
-    if (used(data, PendingSlot::First))
+    if (pending_used(data, PendingSlot::First))
         return fail(data, LineMessage::AlreadyDefined);
-    if (used(data, PendingSlot::Destination) && (flags & line_form::needs_target) == 0)
+    if (pending_used(data, PendingSlot::Destination) && (flags & line_form::needs_target) == 0)
         return fail(data, LineMessage::DestinationNotAllowed);
     work.count = 1;
     std::uint8_t count_bits = 0;
@@ -112,27 +71,27 @@ bool store_block(DataArea& data, PendingLineCommand& work, std::uint16_t at, boo
 {
     if (has_count)
         return fail(data, LineMessage::CountNotAllowed);
-    const bool first = used(data, PendingSlot::First);
-    if (first && record(data, PendingSlot::First).row->name != work.row->name)
+    const bool first = pending_used(data, PendingSlot::First);
+    if (first && pending_record(data, PendingSlot::First).row->name != work.row->name)
         return fail(data, LineMessage::VerbConflicts);
-    if (used(data, PendingSlot::Destination) && (work.row->flags & line_form::needs_target) == 0)
+    if (pending_used(data, PendingSlot::Destination) && (work.row->flags & line_form::needs_target) == 0)
         return fail(data, LineMessage::DestinationNotAllowed);
     work.count = 0;
     if (!first) {
         store(data, PendingSlot::First, work, at);
         return true;
     }
-    if (used(data, PendingSlot::Second))
+    if (pending_used(data, PendingSlot::Second))
         return fail(data, LineMessage::AlreadyDefined);
-    const std::uint16_t first_at = mark(data, PendingSlot::First).offset;
+    const std::uint16_t first_at = pending_mark(data, PendingSlot::First).offset;
     if (first_at == at)
         return fail(data, LineMessage::SourceOverlap);
     if (first_at > at) {
         // The first-mark record keeps the mark nearer the start of the text.
-        record(data, PendingSlot::Second) = record(data, PendingSlot::First);
+        pending_record(data, PendingSlot::Second) = pending_record(data, PendingSlot::First);
         data.buffer.marks.block_marks[1] = data.buffer.marks.block_marks[0];
         data.buffer.marks.block_texts[1] = data.buffer.marks.block_texts[0];
-        store(data, PendingSlot::Second, record(data, PendingSlot::Second), first_at);
+        store(data, PendingSlot::Second, pending_record(data, PendingSlot::Second), first_at);
         store(data, PendingSlot::First, work, at);
     } else {
         store(data, PendingSlot::Second, work, at);
@@ -142,10 +101,10 @@ bool store_block(DataArea& data, PendingLineCommand& work, std::uint16_t at, boo
 
 bool store_destination(DataArea& data, const PendingLineCommand& work, std::uint16_t at)
 {
-    if (used(data, PendingSlot::Destination))
+    if (pending_used(data, PendingSlot::Destination))
         return fail(data, LineMessage::DestinationDefined);
-    if (used(data, PendingSlot::First) &&
-        (record(data, PendingSlot::First).row->flags & line_form::needs_target) == 0)
+    if (pending_used(data, PendingSlot::First) &&
+        (pending_record(data, PendingSlot::First).row->flags & line_form::needs_target) == 0)
         return fail(data, LineMessage::DestinationNotAllowed);
     store(data, PendingSlot::Destination, work, at);
     return true;
@@ -153,11 +112,11 @@ bool store_destination(DataArea& data, const PendingLineCommand& work, std::uint
 
 bool set_complete(DataArea& data)
 {
-    if (!used(data, PendingSlot::First))
+    if (!pending_used(data, PendingSlot::First))
         return false;
-    const std::uint8_t flags = record(data, PendingSlot::First).row->flags;
-    return (used(data, PendingSlot::Second) || (flags & line_form::single) != 0) &&
-           (used(data, PendingSlot::Destination) || (flags & line_form::needs_target) == 0);
+    const std::uint8_t flags = pending_record(data, PendingSlot::First).row->flags;
+    return (pending_used(data, PendingSlot::Second) || (flags & line_form::single) != 0) &&
+           (pending_used(data, PendingSlot::Destination) || (flags & line_form::needs_target) == 0);
 }
 
 // The verb's row, and the count word split off its end or taken as word 2.
@@ -207,35 +166,6 @@ void show_line_error(DataArea& data, LineMessage message)
     show_error(data, line_message_texts[std::size_t(message)]);
 }
 
-bool row_line_offset(DataArea& data, int row, std::uint16_t& offset)
-{
-    const LineRecord* line = row_line(data.buffer, row);
-    if (line == nullptr)
-        return false;
-    if ((line->entry_options & entry_option::end_marker) != 0) {
-        offset = data.buffer.text.end;
-        return true;
-    }
-    // The rest of a line too long for one row is no line of its own.
-    const LineRecord* above = row_line(data.buffer, row - 1);
-    if ((line->entry_options & entry_option::fixed) != 0 || (above != nullptr && above->continues))
-        return false;
-    offset = line->buffer_offset;
-    return true;
-}
-
-bool pending_at(const DataArea& data, std::uint16_t offset, PendingSlot& slot)
-{
-    for (const PendingSlot s : {PendingSlot::First, PendingSlot::Second, PendingSlot::Destination}) {
-        const TrackedOffset& m = data.buffer.marks.block_marks[index(s)];
-        if (used(data, s) && m.set && m.offset == offset) {
-            slot = s;
-            return true;
-        }
-    }
-    return false;
-}
-
 bool parse_line_command(DataArea& data, const LineRecord& prefix, int row)
 {
     const std::span<const std::uint8_t> field(prefix.text.data(), prefix_text_size);
@@ -273,72 +203,6 @@ bool parse_line_command(DataArea& data, const LineRecord& prefix, int row)
     if (set_complete(data))
         run_line_command(data);
     return true;
-}
-
-void release_pending(DataArea& data, PendingSlot slot, bool reset_field)
-{
-    if (used(data, slot)) {
-        const std::uint16_t at = mark(data, slot).offset;
-        for (int row = 1; reset_field && row <= window_rows; ++row) {
-            std::uint16_t offset = 0;
-            LineRecord* prefix = row_prefix(data.buffer, row);
-            if (prefix == nullptr || !row_line_offset(data, row, offset) || offset != at)
-                continue;
-            reset_prefix(*prefix, row_line(data.buffer, row)->selector != 0 ? 1 : 0);
-            redraw_rows(data, row, 1);
-            break;
-        }
-        data.linecmds.state &= std::uint8_t(~slot_bits[index(slot)]);
-        record(data, slot) = {};
-        mark(data, slot) = {};
-        data.buffer.marks.block_texts[index(slot)] = {};
-    }
-    if ((data.linecmds.state & in_use) == 0) {
-        data.linecmds.state &= std::uint8_t(~line_state::pending);
-        disable_key(data.screen, cancel_slot);
-        redraw_message_line(data);
-    } else if (slot == PendingSlot::First && used(data, PendingSlot::Second)) {
-        second_to_first(data);
-    }
-}
-
-void line_deleted(DataArea& data, std::uint16_t offset)
-{
-    // Releasing the first mark moves the second into its place: look again.
-    // The row goes with its line, so its field is left as it is.
-    PendingSlot slot{};
-    while (pending_at(data, offset, slot))
-        release_pending(data, slot, false);
-}
-
-void cancel_line_commands(DataArea& data)
-{
-    if (data.linecmds.state == 0)
-        return;
-    release_pending(data, PendingSlot::Second);
-    release_pending(data, PendingSlot::First);
-    release_pending(data, PendingSlot::Destination);
-    data.linecmds.state = 0;
-}
-
-void forget_line_commands(DataArea& data)
-{
-    data.linecmds = {};
-    disable_key(data.screen, cancel_slot);
-    for (std::size_t k = 0; k < slot_bits.size(); ++k) {
-        data.buffer.marks.block_marks[k] = {};
-        data.buffer.marks.block_texts[k] = {};
-    }
-}
-
-void reset_prefix(LineRecord& prefix, std::uint8_t selector)
-{
-    prefix.flags = 0;
-    prefix.length = 0;
-    prefix.selector = selector;
-    std::fill(prefix.text.begin(), prefix.text.end(), std::uint8_t(0));
-    std::fill_n(prefix.text.begin(), prefix_text_size - 1, std::uint8_t('.'));
-    prefix.text[prefix_text_size - 1] = 0xBA;
 }
 
 } // namespace veltrane

@@ -10,6 +10,7 @@
 
 #include "buffer/records.hpp"
 #include "commands/tokenize.hpp"
+#include "editing/pending_marks.hpp"
 #include "linecmds/formatting.hpp"
 #include "linecmds/linecmds_state.hpp"
 #include "screen/display.hpp"
@@ -142,22 +143,7 @@ void show_line_error(DataArea& data, LineMessage message);
 [[nodiscard]] bool parse_line_command(DataArea& data, const LineRecord& prefix, int row);
 // Works out the block of the complete set and calls its handler.
 void run_line_command(DataArea& data);
-// Drops one pending record, its field back to the dots unless the user is
-// typing over it.
-void release_pending(DataArea& data, PendingSlot slot, bool reset_field = true);
-// Drops every pending command (CANCEL, END, QUIT).
-void cancel_line_commands(DataArea& data);
-// The line at offset is being deleted (DELETE): a command pending on it goes
-// with it instead of passing to the next line.
-void line_deleted(DataArea& data, std::uint16_t offset);
 // The 0x0A that ends the line at offset, or the last byte of the text.
 std::uint16_t line_end(const TextBuffer& text, std::uint16_t offset);
-// The idle field: seven dots and the separator, flags and length 0.
-void reset_prefix(LineRecord& prefix, std::uint8_t selector);
-// The pending record whose line is at the offset, if any.
-[[nodiscard]] bool pending_at(const DataArea& data, std::uint16_t offset, PendingSlot& slot);
-// The offset a command typed on the row names: a text line's first byte, the
-// end of the text for END OF TEXT; false for any other row.
-[[nodiscard]] bool row_line_offset(DataArea& data, int row, std::uint16_t& offset);
 
 } // namespace veltrane

@@ -4,7 +4,6 @@
 
 #include "data_area.hpp"
 #include "printing/print_line.hpp"
-#include "screen/key_actions.hpp"
 
 namespace veltrane {
 namespace {

@@ -53,4 +53,9 @@ PrintResult print_lines(DataArea& data, std::uint16_t first_offset, std::uint16_
 // The PRINTS key: every window row that holds a text line, rows 1 to 24.
 PrintResult print_window(DataArea& data);
 
+// The PRINTS, SPACE and EJECT keys.
+std::uint8_t key_prints(DataArea& data);
+std::uint8_t key_space(DataArea& data);
+std::uint8_t key_eject(DataArea& data);
+
 } // namespace veltrane

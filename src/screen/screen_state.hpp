@@ -80,8 +80,8 @@ struct KeyAction {
 constexpr std::size_t key_action_count = 29;
 using KeyActionTable = std::array<KeyAction, key_action_count>;
 
-// The editing actions as a run starts; key_actions.cpp holds it, in
-// KeyActionId order.
+// The editing actions as a run starts, in KeyActionId order:
+// session/key_actions.cpp holds it, at the top where every handler is known.
 extern const KeyActionTable key_action_table;
 
 constexpr int key_slot_count = 40;

@@ -6,8 +6,8 @@
 // HS the scroll amounts, BN the bounds, WI the visible text columns, SP the
 // free space.
 #include "buffer/records.hpp"
+#include "options/profile_options.hpp"
 #include "screen/screen_state.hpp"
-#include "startup/profile_options.hpp"
 
 namespace veltrane {
 

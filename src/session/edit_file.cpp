@@ -10,11 +10,11 @@
 #include "files/files_state.hpp"
 #include "files/load_lines.hpp"
 #include "screen/display.hpp"
-#include "screen/key_actions.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/keyboard_input.hpp"
 #include "screen/message_line.hpp"
 #include "screen/window.hpp"
+#include "session/key_actions.hpp"
 #include "session/mode_loops.hpp"
 
 namespace veltrane {

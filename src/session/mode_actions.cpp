@@ -1,10 +1,11 @@
 // The function-key actions that switch modes (SWAP, LINE, INSERT) and the
 // option toggles (MASK, SCROLL, INDENT, WRAP). Touch the mode byte, the
 // return mode, the option switches and the MD status field.
+#include "session/mode_actions.hpp"
+
 #include "data_area.hpp"
 #include "editing/input_lines.hpp"
 #include "screen/display.hpp"
-#include "screen/key_actions.hpp"
 #include "screen/message_line.hpp"
 #include "screen/window.hpp"
 

@@ -3,9 +3,10 @@
 
 #include <array>
 
-#include "commands/command_line.hpp"
 #include "data_area.hpp"
-#include "linecmds/prefix_area.hpp"
+#include "editing/pending_marks.hpp"
+#include "session/command_line.hpp"
+#include "session/prefix_area.hpp"
 #include "session/text_modes.hpp"
 
 namespace veltrane {

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "startup/profile_options.hpp"
+#include "options/profile_options.hpp"
 
 namespace veltrane {
 

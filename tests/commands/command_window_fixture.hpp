@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "buffer/line_store.hpp"
-#include "commands/command_line.hpp"
-#include "screen/key_actions.hpp"
+#include "commands/search_fixture.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/message_line.hpp"
 #include "screen/window.hpp"
-#include "commands/search_fixture.hpp"
+#include "session/command_line.hpp"
+#include "session/key_actions.hpp"
 #include "support/fake_platform.hpp"
 
 namespace veltrane::testing {

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "commands/command_line.hpp"
 #include "data_area.hpp"
 #include "editing/editor_fixture.hpp"
 #include "files/files_state.hpp"
 #include "screen/key_tables.hpp"
+#include "session/command_line.hpp"
 
 namespace veltrane::testing {
 

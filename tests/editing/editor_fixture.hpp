@@ -11,12 +11,12 @@
 
 #include "buffer/line_store.hpp"
 #include "editing/edit_field.hpp"
-#include "screen/key_actions.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/keyboard_input.hpp"
 #include "screen/message_line.hpp"
 #include "screen/window.hpp"
 #include "session/edit_file.hpp"
+#include "session/key_actions.hpp"
 #include "session/mode_loops.hpp"
 #include "support/fake_platform.hpp"
 

@@ -2,6 +2,7 @@
 
 #include "commands/command_handlers.hpp"
 #include "files/extract.hpp"
+#include "files/file_commands.hpp"
 #include "files/segments.hpp"
 #include "files_fixture.hpp"
 #include "screen/message_line.hpp"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/command_handlers.hpp"
+#include "files/file_commands.hpp"
 #include "files/merge.hpp"
 #include "files/segments.hpp"
 #include "files_fixture.hpp"

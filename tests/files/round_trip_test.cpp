@@ -12,6 +12,7 @@
 #include "commands/command_handlers.hpp"
 #include "commands/tokenize.hpp"
 #include "files/disk_error.hpp"
+#include "files/file_commands.hpp"
 #include "files/file_slots.hpp"
 #include "files/load_lines.hpp"
 #include "platform/event_log.hpp"

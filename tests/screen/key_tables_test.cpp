@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "screen/key_actions.hpp"
 #include "screen/keyboard_input.hpp"
 #include "screen/message_line.hpp"
+#include "session/key_actions.hpp"
 #include "support/fake_platform.hpp"
 
 namespace veltrane {

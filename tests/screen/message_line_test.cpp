@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "screen/key_actions.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/keyboard_input.hpp"
+#include "session/key_actions.hpp"
 #include "support/fake_platform.hpp"
 
 namespace veltrane {

@@ -1,7 +1,7 @@
 // The editing actions of the function keys. To give an action its handler,
-// point its row here at the handler declared in key_actions.hpp; nothing
+// point its row here at the handler its owner declares; nothing
 // else changes. Until then the row refuses the key with key_not_ready.
-#include "screen/key_actions.hpp"
+#include "session/key_actions.hpp"
 
 #include <algorithm>
 

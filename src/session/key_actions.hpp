@@ -1,13 +1,20 @@
 #pragma once
 // The editing actions of the function keys and the two KeyLists that put
 // them on the slots. The handlers belong to the subsystems that own the
-// actions; each is declared here so that its row in key_actions.cpp can
-// point at it once it exists.
+// actions and are declared in their headers; this table, at the top, names
+// them all.
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
+#include "commands/command_handlers.hpp"
+#include "editing/line_actions.hpp"
+#include "files/file_commands.hpp"
+#include "printing/print_line.hpp"
 #include "screen/screen_state.hpp"
+#include "session/command_line.hpp"
+#include "session/mode_actions.hpp"
+#include "session/prefix_area.hpp"
 
 namespace veltrane {
 
@@ -27,36 +34,6 @@ constexpr std::uint8_t action_index(KeyActionId id)
 }
 
 KeyAction& key_action(ScreenState& screen, KeyActionId id);
-
-// Handlers of the other subsystems, defined where the action is built:
-// mode switches and toggles by the session, line actions by editing, the
-// repeat keys by the search commands, END and QUIT by the files, the print
-// keys by printing, CANCEL by the line commands, RECALL by the command line.
-std::uint8_t key_swap(DataArea& data);
-std::uint8_t key_line(DataArea& data);
-std::uint8_t key_recall(DataArea& data);
-std::uint8_t key_insert(DataArea& data);
-std::uint8_t key_delete(DataArea& data);
-std::uint8_t key_search_up(DataArea& data);
-std::uint8_t key_change_up(DataArea& data);
-std::uint8_t key_search_down(DataArea& data);
-std::uint8_t key_change_down(DataArea& data);
-std::uint8_t key_search_first(DataArea& data);
-std::uint8_t key_search_last(DataArea& data);
-std::uint8_t key_change_first(DataArea& data);
-std::uint8_t key_change_last(DataArea& data);
-std::uint8_t key_end(DataArea& data);
-std::uint8_t key_quit(DataArea& data);
-std::uint8_t key_mask(DataArea& data);
-std::uint8_t key_scroll(DataArea& data);
-std::uint8_t key_indent(DataArea& data);
-std::uint8_t key_cancel(DataArea& data);
-std::uint8_t key_split(DataArea& data);
-std::uint8_t key_prints(DataArea& data);
-std::uint8_t key_space(DataArea& data);
-std::uint8_t key_eject(DataArea& data);
-std::uint8_t key_undelete(DataArea& data);
-std::uint8_t key_wrap(DataArea& data);
 
 // Stands in for a handler that is not built yet: the key is refused with
 // ClickLow and the result is 0.

@@ -7,6 +7,7 @@
 
 #include "commands/command_handlers.hpp"
 #include "commands/tokenize.hpp"
+#include "files/file_commands.hpp"
 
 namespace veltrane {
 

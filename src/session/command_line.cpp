@@ -1,7 +1,7 @@
 // The command line: its loop, running a typed command and the RECALL action. Writes the
 // command field, the recall ring and the shared TokenList; the window is redrawn through the
 // text window's drawing, and the other keys go to the key dispatch.
-#include "commands/command_line.hpp"
+#include "session/command_line.hpp"
 
 #include <span>
 
@@ -12,12 +12,12 @@
 #include "data_area.hpp"
 #include "editing/edit_field.hpp"
 #include "screen/display.hpp"
-#include "screen/key_actions.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/keyboard_input.hpp"
 #include "screen/message_line.hpp"
 #include "screen/window.hpp"
 #include "session/dispatch.hpp"
+#include "session/key_actions.hpp"
 
 namespace veltrane {
 
@@ -89,11 +89,6 @@ void execute_command(DataArea& data, std::span<const CommandRow> table)
     const CommandRow* row = find_table_row(table, RowKind::Command, word);
     if (row == nullptr || row->run == nullptr || row->run(data) == CommandResult::NotBuilt)
         show_error(data, message_text(CommandMessage::NotRecognized));
-}
-
-std::span<const std::uint8_t> command_text(const DataArea& data)
-{
-    return std::span<const std::uint8_t>(data.commands.command_line.text).first(command_field_size);
 }
 
 void command_line_loop(DataArea& data)

@@ -1,5 +1,5 @@
 // The defaults of the settings record.
-#include "startup/profile_options.hpp"
+#include "options/profile_options.hpp"
 
 namespace veltrane {
 

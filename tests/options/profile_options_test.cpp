@@ -1,4 +1,4 @@
-#include "startup/profile_options.hpp"
+#include "options/profile_options.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,16 +3,16 @@
 // is dispatched with the prefix area's ModeKeyTable. Also the CANCEL key.
 // Touches the mode byte, the cursor and entry positions and the prefix
 // records of the rows.
-#include "linecmds/prefix_area.hpp"
+#include "session/prefix_area.hpp"
 
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
 #include "editing/edit_field.hpp"
 #include "linecmds/line_commands.hpp"
-#include "screen/key_actions.hpp"
 #include "screen/keyboard_input.hpp"
 #include "screen/window.hpp"
 #include "session/dispatch.hpp"
+#include "session/key_actions.hpp"
 
 namespace veltrane {
 namespace {

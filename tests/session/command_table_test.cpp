@@ -1,4 +1,4 @@
-#include "commands/command_table.hpp"
+#include "session/command_table.hpp"
 
 #include <gtest/gtest.h>
 

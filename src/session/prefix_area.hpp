@@ -1,5 +1,7 @@
 #pragma once
 // The prefix-area mode: line commands typed in the 8-column prefix fields.
+#include <cstdint>
+
 namespace veltrane {
 
 struct DataArea;
@@ -7,8 +9,7 @@ struct DataArea;
 // The loop of EditMode 4, until a key leaves it.
 void prefix_area_loop(DataArea& data);
 
-// Drops every pending line command without drawing: they belong to the file
-// that has just ended.
-void forget_line_commands(DataArea& data);
+// The CANCEL key: drops every pending line command.
+std::uint8_t key_cancel(DataArea& data);
 
 } // namespace veltrane

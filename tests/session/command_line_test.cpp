@@ -1,4 +1,4 @@
-#include "commands/command_line.hpp"
+#include "session/command_line.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "commands/command_recall.hpp"
-#include "screen/key_actions.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/message_line.hpp"
 #include "screen/window.hpp"
+#include "session/key_actions.hpp"
 #include "support/fake_platform.hpp"
 
 namespace veltrane {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "commands/command_table.hpp"
+#include "session/command_table.hpp"
 
 namespace veltrane {
 
@@ -13,6 +13,9 @@ struct DataArea;
 
 constexpr int command_field_row = 24;
 constexpr int recall_slot = 4;  // RECALL, F4 of key set 0: enabled only on the command line
+
+// The RECALL key: steps the recall position; 1 makes the loop prepare the field again.
+std::uint8_t key_recall(DataArea& data);
 
 // Runs while EditMode is 5; returns when a key action or a command has changed it.
 void command_line_loop(DataArea& data);
@@ -23,9 +26,6 @@ void command_line_loop(DataArea& data);
 // "Command is NOT recognized.". A field of nothing but blanks runs nothing. The loop looks in
 // command_table; a test may hand in a table of its own.
 void execute_command(DataArea& data, std::span<const CommandRow> table = command_table);
-
-// The text the shared TokenList was split from: the command field's 70 bytes.
-std::span<const std::uint8_t> command_text(const DataArea& data);
 
 // Sets the command field up empty, or loaded from the recall position and drawn on row 24;
 // a recall position on an empty entry sounds ClickLow and leaves the field empty.

@@ -1,0 +1,26 @@
+#pragma once
+// The file commands and keys as the command and key tables name them:
+// segments, ending, the extract file, merging, the file status.
+#include <cstdint>
+
+#include "commands/command_handlers.hpp"
+
+namespace veltrane {
+
+struct DataArea;
+
+CommandResult cmd_get(DataArea& data);
+CommandResult cmd_next(DataArea& data);
+CommandResult cmd_put(DataArea& data);
+CommandResult cmd_end(DataArea& data);
+CommandResult cmd_quit(DataArea& data);
+CommandResult cmd_eopen(DataArea& data);
+CommandResult cmd_eclose(DataArea& data);
+CommandResult cmd_merge(DataArea& data);
+CommandResult cmd_files(DataArea& data);
+
+// The END and QUIT keys.
+std::uint8_t key_end(DataArea& data);
+std::uint8_t key_quit(DataArea& data);
+
+} // namespace veltrane
