@@ -68,6 +68,7 @@ struct SearchState {
     std::uint16_t found_count = 0;     // occurrences counted in one scan
     std::uint16_t last_line = 0;       // line start of the last occurrence
     std::uint16_t last_position = 0;   // its first character
+    bool last_replaced = false;        // the last occurrence is the last replacement
     std::uint8_t left_column = 0;      // below 2: no left limit
     std::uint8_t right_column = 0;     // 0 or 140: no right limit
     SearchArgument search{};

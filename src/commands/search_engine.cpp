@@ -188,11 +188,15 @@ bool scan_start(DataArea& data, ScanStart start, std::uint16_t from, bool up, st
         position = up ? text.end - 1 : text.start;
     } else {
         position = cursor_offset(data, at_start, at_end);
+        const bool changing = (s.flags & search_flag::changing) != 0;
         const bool on_last = (s.flags & search_flag::last_valid) != 0 &&
-                             (s.flags & search_flag::changing) == 0 &&
                              position == s.last_position && !at_start && !at_end;
-        if (on_last)
+        // A search steps one past the occurrence under the cursor; a change
+        // steps past the replacement it made there, never into it.
+        if (on_last && !changing)
             position += up ? -1 : 1;
+        if (on_last && changing && s.last_replaced)
+            position += up ? -1 : int(s.change.length);
         if (up && at_end)
             position = text.end - 1;
     }
@@ -376,6 +380,7 @@ ScanResult search(DataArea& data, ScanStart start, std::uint16_t count, std::uin
     }
     s.last_line = line_start(data.buffer.text, found);
     s.last_position = found;
+    s.last_replaced = false;
     s.flags |= search_flag::last_valid;
     if (!changing)
         show_search_result(data, found);
@@ -506,7 +511,9 @@ void change(DataArea& data, ScanStart start, std::uint16_t count, bool up)
         return;
     }
     if (s.changes_made != 0) {
-        s.flags &= std::uint8_t(~search_flag::last_valid);
+        s.last_position = last;
+        s.last_replaced = true;
+        s.flags |= search_flag::last_valid;
         show_changes(data, top, last);
     }
     if (end == ChangeEnd::NoRoom)

@@ -139,5 +139,39 @@ TEST(ChangeCommand, RefusedWhileReadOnlyOrBelowTheMinimum)
     EXPECT_FALSE(full.key_enabled(10));
 }
 
+TEST(ChangeCommand, TheRepeatKeysStepPastTheLastReplacement)
+{
+    // The replacement holds the search argument: a repeat from the cursor on
+    // it changes the next occurrence, never the replacement again.
+    struct Case {
+        std::string_view command;
+        TextPoint cursor;
+        std::uint8_t (*key)(DataArea&);
+        std::string_view after_command, after_key, second_message;
+    };
+    const Case cases[] = {
+        {"cd /cat/cats/ 1", {1, 2}, key_change_down, "cats cat\n", "cats cats\n",
+         "Search argument NOT found. NO changes made."},
+        {"cu /cat/cats/ 1", {8, 2}, key_change_up, "cat cats\n", "cats cats\n",
+         "ERROR: Already at START of text. Request cancelled."},
+        {"cd /cat/cat/ 1", {1, 2}, key_change_down, "cat cat\n", "cat cat\n",
+         "Search argument NOT found. NO changes made."},
+    };
+    for (const Case& c : cases) {
+        ChangeEditor e("cat cat\n");
+        e.d.session.cursor = c.cursor;
+        e.enter(c.command);
+        EXPECT_EQ(e.text(), c.after_command) << c.command;
+        clear_message(e.d);
+        (void)c.key(e.d);
+        EXPECT_EQ(e.text(), c.after_key) << c.command;
+        EXPECT_EQ(e.message(), "    1 Changes were made.") << c.command;
+        clear_message(e.d);
+        (void)c.key(e.d);
+        EXPECT_EQ(e.text(), c.after_key) << c.command;
+        EXPECT_EQ(e.message(), c.second_message) << c.command;
+    }
+}
+
 } // namespace
 } // namespace veltrane
