@@ -97,6 +97,13 @@ std::optional<std::uint8_t> digit_of(const Entry& e, char highest)
     return std::nullopt;
 }
 
+// The pair test of the two margin fields: a right margin must stand at least
+// 5 columns right of a left one; 0 on either side is no margin.
+bool margins_overlap(unsigned left, unsigned right)
+{
+    return left != 0 && right != 0 && right < left + 5;
+}
+
 void draw_yes_no_fields(DataArea& data)
 {
     for (FieldId id : {ReadOnly, EditInPlace, BackupFile, ReadInput, Recycle, UpperCase,
@@ -179,8 +186,13 @@ bool check_right_bound(DataArea& data, FieldId field)
 
 bool check_left_margin(DataArea& data, FieldId field)
 {
-    data.options.left_margin =
+    ProfileOptions& o = data.options;
+    const std::uint8_t value =
         ranged(data, entry_of(data, field), 0, 132, 0, OptionMessage::LeftMargin);
+    if (margins_overlap(value, o.right_margin))
+        complain(data, OptionMessage::MarginsOverlap);
+    else
+        o.left_margin = value;
     return shown_again(data, field);
 }
 
@@ -192,7 +204,7 @@ bool check_right_margin(DataArea& data, FieldId field)
     if (!e.erased && !e.empty && e.number != 0) {
         if (!e.number || *e.number < 5 || *e.number > 137)
             complain(data, OptionMessage::RightMargin);
-        else if (o.left_margin != 0 && *e.number < o.left_margin + 5)
+        else if (margins_overlap(o.left_margin, *e.number))
             complain(data, OptionMessage::MarginsOverlap);
         else
             value = std::uint8_t(*e.number);

@@ -17,7 +17,7 @@ using test::Machine;
 
 // Runs start_up on the keys; each time the editor waits the screen is noted
 // under the number of that wait, so a test can look at any moment.
-struct StartUp : ::testing::Test {
+struct StartUpRun {
     Machine m;
     std::vector<std::array<std::string, 25>> screens;  // as UTF-8 text
     std::vector<std::array<std::string, 25>> bytes;    // the CP437 bytes
@@ -48,6 +48,8 @@ struct StartUp : ::testing::Test {
         return int(std::count(m.sound.tones.begin(), m.sound.tones.end(), tone));
     }
 };
+
+struct StartUp : ::testing::Test, StartUpRun {};
 
 TEST_F(StartUp, LogoThenPrimaryOptionsAndReturnLeaves)
 {
@@ -197,6 +199,32 @@ TEST_F(StartUp, ErasingAMaskFieldEmptiesTheMask)
     start_up(*m.data);
     EXPECT_EQ(load_le16(m.data->options.mask_length), 0);
     EXPECT_EQ(m.data->options.mask_text[0], 0);
+}
+
+TEST_F(StartUp, LeftMarginTooCloseToTheRightOneKeepsTheOldValue)
+{
+    // F4, five rows down is LEFT MARGIN, the next RIGHT MARGIN: the right one
+    // first, then back up to the left one.
+    struct Case {
+        std::string_view right, left;
+        int kept;
+        bool refused;
+    };
+    constexpr Case cases[] = {
+        {"60", "100", 0, true}, {"60", "56", 0, true}, {"60", "55", 55, false},
+        {"0", "100", 100, false},
+    };
+    for (const Case& c : cases) {
+        StartUpRun t;
+        t.run("<F4><Down><Down><Down><Down><Down><Down>" + std::string(c.right) + "<Enter><Up><Up>" +
+              std::string(c.left) + "<Enter><F3><F10>");
+        EXPECT_EQ(t.m.data->options.left_margin, c.kept) << c.left;
+        EXPECT_EQ(t.m.data->options.right_margin, c.right == "60" ? 60 : 0) << c.left;
+        bool shown = false;
+        for (const auto& s : t.screens)
+            shown = shown || s[24].rfind("ERROR: Left & Right margins OVERLAP.", 0) == 0;
+        EXPECT_EQ(shown, c.refused) << c.left;
+    }
 }
 
 TEST_F(StartUp, ReserveOutsideThreeToSixtyThreeKeepsTheOldValue)
