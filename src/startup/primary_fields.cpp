@@ -10,6 +10,7 @@
 #include <array>
 
 #include "buffer/line_store.hpp"
+#include "commands/parse_values.hpp"
 #include "data_area.hpp"
 #include "files/file_slots.hpp"
 #include "screen/display.hpp"
@@ -118,12 +119,6 @@ bool check_disk_field(DataArea& data, FieldId field)
 }
 
 // File names: parsing, messages, showing, comparing.
-namespace {
-
-constexpr std::uint8_t skip_leading_separators = 0x01;
-
-} // namespace
-
 void clear_slot_name(FileSlot& slot)
 {
     slot.fcb.drive = 0;
@@ -134,21 +129,21 @@ void clear_slot_name(FileSlot& slot)
 
 ParseOutcome parse_field_name(DataArea& data, FieldId field, FileSlot& slot)
 {
-    const std::span<const std::uint8_t> text = field_text(data, field);
     FileControlBlock& fcb = slot.fcb;
     fcb.drive = 0;
     fcb.name.fill(' ');
     fcb.extension.fill(' ');
-    std::size_t consumed = 0;
-    const std::uint8_t result =
-        data.platform.files.parse_name(text, fcb, skip_leading_separators, consumed);
-    if (result == 0xFF)
+    // The command line's strict parse: a name that is not 8.3 is refused, never cut to
+    // another file's name.
+    const FileSpecResult result = parse_file_spec(field_text(data, field), fcb);
+    if (result == FileSpecResult::InvalidDrive ||
+        (fcb.drive != 0 && fcb.drive > data.startup.drive_count))
         return ParseOutcome::BadDrive;
-    if (fcb.name[0] == ' ')
-        return ParseOutcome::BlankName;
+    if (result == FileSpecResult::InvalidName)
+        return ParseOutcome::InvalidName;
     if (fcb.drive == 0)
         fcb.drive = std::uint8_t(data.platform.files.current_disk() + 1);
-    return result == 1 ? ParseOutcome::Wild : ParseOutcome::Unique;
+    return result == FileSpecResult::NotUnique ? ParseOutcome::Wild : ParseOutcome::Unique;
 }
 
 bool accept_unique_name(DataArea& data, ParseOutcome outcome)
@@ -162,7 +157,7 @@ bool accept_unique_name(DataArea& data, ParseOutcome outcome)
     case ParseOutcome::BadDrive:
         show_error(data, startup_message(StartupMessage::InvalidDrive));
         return false;
-    case ParseOutcome::BlankName:
+    case ParseOutcome::InvalidName:
         show_error(data, startup_message(StartupMessage::InvalidName));
         return false;
     }

@@ -14,10 +14,12 @@ namespace veltrane {
 struct DataArea;
 
 // --- names (startup_names.cpp)
-enum class ParseOutcome : std::uint8_t { Unique, Wild, BadDrive, BlankName };
-// Parses the field's text into the slot's block with DOS 29h (leading
-// separators skipped); the drive is resolved at once (0 becomes the default
-// drive), so that a later change of the default disk cannot move the file.
+enum class ParseOutcome : std::uint8_t { Unique, Wild, BadDrive, InvalidName };
+// Parses the field's text into the slot's block as the command line parses a
+// file name: a plain 8.3 name (a host name that is not one is typed as its
+// alias), blank or not 8.3 is InvalidName; the drive is resolved at once (0
+// becomes the default drive), so that a later change of the default disk
+// cannot move the file.
 ParseOutcome parse_field_name(DataArea& data, FieldId field, FileSlot& slot);
 // Shows the message of a refused name; true for a unique name.
 bool accept_unique_name(DataArea& data, ParseOutcome outcome);
