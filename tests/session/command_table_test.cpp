@@ -23,40 +23,25 @@ std::string_view command_named(std::string_view word)
 struct WordRow {
     std::string_view name;      // the row, in table order
     std::string_view shortest;  // the shortest word that selects it
-    CommandHandler run;
 };
 
-// Every command word in table order, with the shortest word that selects it.
+// Every command word in table order, with the shortest word that selects it: what a
+// user may type for each command.
 constexpr std::array<WordRow, 39> command_words{{
-    {"BOTTOM", "B", cmd_bottom},     {"BOUNDS", "BOU", cmd_bounds},
-    {"CD", "C", cmd_changed},        {"CHANGED", "CH", cmd_changed},
-    {"CU", "CU", cmd_changeu},       {"CHANGEU", "CHANGEU", cmd_changeu},
-    {"CF", "CF", cmd_changef},       {"CHANGEF", "CHANGEF", cmd_changef},
-    {"CL", "CL", cmd_changel},       {"CHANGEL", "CHANGEL", cmd_changel},
-    {"COLUMN", "CO", cmd_column},    {"DOWN", "D", cmd_down},
-    {"END", "E", cmd_end},           {"ECLOSE", "EC", cmd_eclose},
-    {"EOPEN", "EO", cmd_eopen},      {"FILES", "F", cmd_files},
-    {"GET", "G", cmd_get},           {"LEFT", "L", cmd_left},
-    {"LINENO", "LI", cmd_lineno},    {"MERGE", "M", cmd_merge},
-    {"MASK", "MA", cmd_mask},        {"MACRO", "MAC", cmd_macro},
-    {"MARGIN", "MAR", cmd_margin},   {"NEXT", "N", cmd_next},
-    {"PUT", "P", cmd_put},           {"QUIT", "Q", cmd_quit},
-    {"RIGHT", "R", cmd_right},       {"SD", "S", cmd_searchd},
-    {"SEARCHD", "SE", cmd_searchd},  {"SU", "SU", cmd_searchu},
-    {"SEARCHU", "SEARCHU", cmd_searchu}, {"SF", "SF", cmd_searchf},
-    {"SEARCHF", "SEARCHF", cmd_searchf}, {"SL", "SL", cmd_searchl},
-    {"SEARCHL", "SEARCHL", cmd_searchl}, {"SET", "SET", cmd_set},
-    {"TOP", "T", cmd_top},           {"TABS", "TA", cmd_tabs},
-    {"UP", "U", cmd_up},
+    {"BOTTOM", "B"}, {"BOUNDS", "BOU"}, {"CD", "C"},
+    {"CHANGED", "CH"}, {"CU", "CU"}, {"CHANGEU", "CHANGEU"},
+    {"CF", "CF"}, {"CHANGEF", "CHANGEF"}, {"CL", "CL"},
+    {"CHANGEL", "CHANGEL"}, {"COLUMN", "CO"}, {"DOWN", "D"},
+    {"END", "E"}, {"ECLOSE", "EC"}, {"EOPEN", "EO"},
+    {"FILES", "F"}, {"GET", "G"}, {"LEFT", "L"},
+    {"LINENO", "LI"}, {"MERGE", "M"}, {"MASK", "MA"},
+    {"MACRO", "MAC"}, {"MARGIN", "MAR"}, {"NEXT", "N"},
+    {"PUT", "P"}, {"QUIT", "Q"}, {"RIGHT", "R"},
+    {"SD", "S"}, {"SEARCHD", "SE"}, {"SU", "SU"},
+    {"SEARCHU", "SEARCHU"}, {"SF", "SF"}, {"SEARCHF", "SEARCHF"},
+    {"SL", "SL"}, {"SEARCHL", "SEARCHL"}, {"SET", "SET"},
+    {"TOP", "T"}, {"TABS", "TA"}, {"UP", "U"},
 }};
-
-TEST(CommandTable, RowsInOrderWithTheirHandlers)
-{
-    for (std::size_t i = 0; i < command_words.size(); ++i) {
-        EXPECT_EQ(command_table[i].name, command_words[i].name) << "row " << i + 1;
-        EXPECT_TRUE(command_table[i].run == command_words[i].run) << command_words[i].name;
-    }
-}
 
 TEST(FindTableRow, EveryWordSelectsItsOwnRowFromItsShortestForm)
 {

@@ -2,7 +2,6 @@
 # PC characters reach the terminal as their glyphs: a file holding the bytes
 # 01 B0 C9 CD DB shows ☺░╔═█ where the editor draws its line, in colour on
 # a colour terminal and without colours on one that has none (mode 7).
-# Skipped (77) while the editor does not yet show the file's lines.
 . "$(dirname "$0")/tmux_helpers"
 start_tmux "$1"
 
@@ -24,10 +23,6 @@ check_glyphs()
     rm -f "$work/glyphs.tmp" "$work/txt.prf" "$work/\$\$edit\$\$.ckp"
     new_pane "TERM=$1 $veltrane --no-logo glyphs.txt"
     begin_editing || return 1
-    if ! poll screen_has 'glyphs:'; then
-        echo "the editor does not show the file's lines yet: skipped"
-        exit 77
-    fi
     wait_for_screen 'glyphs: ☺░╔═█ end' || return 1
     local codes
     codes=$(glyph_row_codes)
