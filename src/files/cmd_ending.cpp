@@ -51,8 +51,6 @@ Progress progress(DataArea& data)
             data.buffer.text.end, (input.status & slot_status::at_eof) != 0};
 }
 
-enum class Ending : std::uint8_t { Written, Failed, Stuck };
-
 // Writes the text and passes the rest of the input through the buffer. A
 // round that neither writes nor reads anything cannot get further: the
 // input cannot be read, or in place the text has no room behind it; END
@@ -200,6 +198,18 @@ void close_extract(DataArea& data)
 
 } // namespace
 
+Ending complete_output(DataArea& data)
+{
+    TextBuffer& text = data.buffer.text;
+    close_slot(data, slot_of(data.files, SlotId::Merge));
+    close_extract(data);
+    text.load_limit = text.capacity > end_reserve ? std::uint16_t(text.capacity - end_reserve) : 0;
+    const Ending ending = pass_rest_of_input(data);
+    if (ending != Ending::Written)
+        return ending;
+    return end_output(data) ? Ending::Written : Ending::Failed;
+}
+
 void run_end(DataArea& data)
 {
     TextBuffer& text = data.buffer.text;
@@ -213,11 +223,8 @@ void run_end(DataArea& data)
     }
     if ((text.flags & buffer_flag::modified) == 0 && !ask_yes(data, FileMessage::NotModifiedAsk))
         return;
-    close_slot(data, slot_of(data.files, SlotId::Merge));
-    close_extract(data);
-    text.load_limit = text.capacity > end_reserve ? std::uint16_t(text.capacity - end_reserve) : 0;
-    const Ending ending = pass_rest_of_input(data);
-    if (ending == Ending::Written && end_output(data)) {
+    const Ending ending = complete_output(data);
+    if (ending == Ending::Written) {
         if ((slot_of(data.files, SlotId::Output).status & slot_status::replaces_input) != 0 &&
             !switch_on(data, file_switch::edit_in_place))
             rename_sequence(data);

@@ -9,6 +9,7 @@
 #include "data_area.hpp"
 #include "files/file_messages.hpp"
 #include "files/file_slots.hpp"
+#include "screen/keyboard_input.hpp"
 #include "screen/message_line.hpp"
 #include "screen/window.hpp"
 
@@ -103,6 +104,7 @@ CriticalAnswer handle_disk_error(void* context, const CriticalError& error)
     clear_row(data);
     put_string(data, line.view());
     play(data, Service::ErrorTone);
+    const HangupAnswer at_hangup(data, 'P');  // the call fails; the hangup path goes on after it
     std::uint8_t reply = ask_reply(data, reply_prompt);
     while (reply != 'R' && reply != 'P') {
         play(data, Service::ClickLow);

@@ -7,6 +7,8 @@
 #include "data_area.hpp"
 #include "files/file_messages.hpp"
 #include "files/file_slots.hpp"
+#include "platform/hangup.hpp"
+#include "screen/keyboard_input.hpp"
 #include "screen/message_line.hpp"
 #include "screen/window.hpp"
 
@@ -84,10 +86,16 @@ void draw_disk_full(DataArea& data, char letter, bool change)
     dialog_row(data, 24, 10, action_lines[2]);
 }
 
+// A hangup during the dialog chooses nothing: 0, and the write fails with
+// the text kept for the hangup path.
+constexpr std::uint8_t no_action = 0;
+
 std::uint8_t ask_action(DataArea& data, bool change)
 {
     for (;;) {
         const std::uint8_t reply = ask_reply(data, action_prompt);
+        if (hangup_noted())
+            return no_action;
         if (reply == '1' || reply == '3' || (reply == '2' && change))
             return reply;
     }
@@ -97,6 +105,8 @@ std::uint8_t ask_drive(DataArea& data, std::uint8_t current)
 {
     for (;;) {
         const std::uint8_t reply = ask_reply(data, drive_prompt);
+        if (hangup_noted())
+            return no_action;
         if (reply >= 'A' && reply <= 'D' && std::uint8_t(reply - 0x40) != current)
             return std::uint8_t(reply - 0x40);
     }
@@ -176,8 +186,11 @@ bool run_disk_full(DataArea& data, FileSlot*& slot)
     const bool change = change_offered(data, failing);
     const std::uint8_t full_drive = drive_number(data, failing);
     draw_disk_full(data, char(full_drive + 0x40), change);
+    const HangupAnswer at_hangup(data, 'P');  // every prompt of the dialog passes
     for (;;) {
         const std::uint8_t action = ask_action(data, change);
+        if (action == no_action)
+            return false;
         if (action == '3') {
             data.files.write_outcome.quit_chosen = true;
             return false;
@@ -185,6 +198,8 @@ bool run_disk_full(DataArea& data, FileSlot*& slot)
         const std::uint8_t drive = action == '1' ? ask_drive(data, full_drive) : full_drive;
         if (action == '2')
             (void)ask_reply(data, insert_prompt);
+        if (drive == no_action || hangup_noted())
+            return false;
         // The new file is made under the failing file's name; in place that is the input's.
         FileControlBlock block = failing.fcb;
         block.drive = drive;
@@ -253,6 +268,7 @@ bool ask_reopen(DataArea& data, const FileSlot& slot)
     dialog_row(data, 22, 1, separator_line);
     dialog_row(data, 23, 5, line.view());
     dialog_row(data, 24, 5, verify.view());
+    const HangupAnswer at_hangup(data, 'P');
     std::uint8_t reply = 0;
     while (reply != 'R' && reply != 'P')
         reply = ask_reply(data, reopen_prompt);

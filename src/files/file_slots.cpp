@@ -68,7 +68,7 @@ void show_with_letter(DataArea& data, FileMessage message, std::size_t at, const
     show_error(data, MessageCopy<>(message_text(message)).put(at, drive_letter(data, slot)).view());
 }
 
-enum class OpenKind : std::uint8_t { Open, Create };
+enum class OpenKind : std::uint8_t { Open, Create, CreatePrivate };
 
 bool open_common(DataArea& data, FileSlot& slot, OpenKind kind)
 {
@@ -78,7 +78,9 @@ bool open_common(DataArea& data, FileSlot& slot, OpenKind kind)
     clear_block_tail(slot.fcb);
     reset_positions(slot);
     FileServices& dos = data.platform.files;
-    const std::uint8_t result = kind == OpenKind::Open ? dos.open(slot.fcb) : dos.create(slot.fcb);
+    const std::uint8_t result = kind == OpenKind::Open     ? dos.open(slot.fcb)
+                                : kind == OpenKind::Create ? dos.create(slot.fcb)
+                                                           : dos.create_private(slot.fcb);
     if (took_pending_error(data))
         return false;
     if (result != 0) {
@@ -257,6 +259,11 @@ bool open_slot_update(DataArea& data, FileSlot& slot)
 bool create_slot(DataArea& data, FileSlot& slot)
 {
     return open_common(data, slot, OpenKind::Create);
+}
+
+bool create_slot_private(DataArea& data, FileSlot& slot)
+{
+    return open_common(data, slot, OpenKind::CreatePrivate);
 }
 
 bool read_block(DataArea& data, FileSlot& slot)

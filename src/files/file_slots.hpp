@@ -38,6 +38,8 @@ void begin_dos_call(DataArea& data, const FileSlot& slot);
 [[nodiscard]] bool open_slot(DataArea& data, FileSlot& slot);
 [[nodiscard]] bool open_slot_update(DataArea& data, FileSlot& slot);
 [[nodiscard]] bool create_slot(DataArea& data, FileSlot& slot);
+// create_slot for a file that must be new and private to the user.
+[[nodiscard]] bool create_slot_private(DataArea& data, FileSlot& slot);
 
 // Refills the read buffer. False at the end of the file (AtEof set) or when
 // a disk error was passed (AtEof stays clear; for INPUT the failure is noted).

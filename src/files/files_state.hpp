@@ -24,6 +24,9 @@ constexpr std::uint8_t open = 0x80;            // open through DOS
 
 constexpr std::uint16_t block_size = 512;
 
+// The extension of an output that replaces its input until END renames it.
+constexpr std::array<char, 3> temporary_output_extension{'T', 'M', 'P'};
+
 // One file of the editor: its control block, status, and the two block
 // buffers with their positions. A size of 0 means the slot has no such buffer.
 struct FileSlot {

@@ -68,6 +68,19 @@ public:
     // Whether two blocks that both exist name one host file (one file seen
     // through two drives, or through a link). A host that cannot tell says no.
     virtual bool same_host_file(const FileControlBlock&, const FileControlBlock&) { return false; }
+
+    // Moves the closed file a block names to the first free recovery name
+    // beside the host file `beside` names (which need not exist): NAME.save,
+    // then NAME.save.1, NAME.save.2 ..., never over an entry that exists.
+    // The host path it then has goes to path, NUL-ended and cut to fit.
+    // False when it could not be moved; a host without host names says so.
+    virtual bool move_to_recovery_name(const FileControlBlock&, const FileControlBlock&,
+                                       std::span<char>)
+    {
+        return false;
+    }
+    // The host path of the file a block names, as move_to_recovery_name gives it.
+    virtual bool host_path(const FileControlBlock&, std::span<char>) { return false; }
 };
 
 } // namespace veltrane

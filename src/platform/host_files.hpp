@@ -72,6 +72,12 @@ public:
     std::uint8_t create_private(FileControlBlock& fcb) override;
     // Device and inode of the two entries (links followed) are the same.
     bool same_host_file(const FileControlBlock& a, const FileControlBlock& b) override;
+    // A rename with RENAME_NOREPLACE (a link and an unlink where the file
+    // system lacks it), beside the input where both are on one file system,
+    // else in the moved file's own directory (host_recovery.cpp).
+    bool move_to_recovery_name(const FileControlBlock& file, const FileControlBlock& beside,
+                               std::span<char> path) override;
+    bool host_path(const FileControlBlock& fcb, std::span<char> path) override;
 
     // The printer faults of --fault prn:..., for the printer device.
     const PrinterFaults& printer_faults() const { return faults.printer(); }
@@ -177,6 +183,9 @@ private:
     // The directory's identity and stamps are those of the kept listing; keeping them.
     static bool same_directory_state(const DriveListing& kept, const struct stat& stamps);
     static void note_directory_state(DriveListing& kept, const struct stat& stamps);
+    // The host name of the entry a block names, or the name a new one would
+    // get; false for no drive or name of ours.
+    bool host_name_of(const FileControlBlock& fcb, std::uint8_t& drive, std::string& host);
     // The host name for a new entry of that short name.
     std::string new_host_name(std::uint8_t drive, const ShortName& form) const;
     // Opens an entry for writing, refusing a link that leaves the directory.

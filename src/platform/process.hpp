@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 namespace veltrane {
 
@@ -21,6 +22,13 @@ using CriticalErrorHandler = CriticalAnswer (*)(void* context, const CriticalErr
 
 struct CriticalErrorVector {
     CriticalErrorHandler handler = nullptr;
+    void* context = nullptr;
+};
+
+// The editor's hangup path, run by its key wait once a hangup is noted
+// (platform/hangup.hpp). It ends the process.
+struct HangupVector {
+    void (*handler)(void* context) = nullptr;
     void* context = nullptr;
 };
 
@@ -46,6 +54,8 @@ public:
 
     // INT 24h vector: read and replace.
     CriticalErrorVector critical_error_vector{};
+    // The hangup path; none set ends the process at a hangup with status 129.
+    HangupVector hangup_vector{};
     // The BIOS equipment word at 0040:0010 (bits 4-5: the video adapter).
     std::uint16_t equipment_word = 0x0020;
     // DOS 2Eh: the verify switch (0 off, 1 on).
@@ -53,6 +63,9 @@ public:
 
     // DOS 09h: writes a "$"-ended string where DOS would (the terminal).
     virtual void print_dollar_string(const char* text) = 0;
+    // Writes a line to standard error where the user can read it once the
+    // program has ended (a terminal host gives its screen back first).
+    virtual void print_error_line(std::string_view text);
     // The DOS terminate: ends the process with the given status.
     [[noreturn]] void terminate(int status)
     {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "data_area.hpp"
+#include "platform/hangup.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/message_line.hpp"
 
@@ -113,10 +114,10 @@ void write_indicators(MessageLineState& message, std::uint8_t shift)
 }
 
 // Blocks in the keyboard service, never spinning: it returns when a key
-// waits or the shift state differs from the one last seen.
+// waits, the shift state differs from the one last seen or a hangup is noted.
 void wait_for_key(DataArea& data)
 {
-    while (!poll_shift_state(data)) {
+    while (!poll_shift_state(data) && !hangup_noted()) {
         data.platform.video.present();
         data.platform.keyboard.wait_for_input(data.screen.keys.last_shift);
     }
@@ -183,12 +184,27 @@ bool accept_key(DataArea& data, BiosKey pair, Key& key)
     return true;
 }
 
+// A hangup at a key wait: the hangup path runs here unless a prompt inside
+// a file service (or the path itself) is waiting, which gets its answer.
+Key hangup_reply(DataArea& data)
+{
+    ProcessServices& process = data.platform.process;
+    if (data.screen.keys.hangup_answer == 0) {
+        if (process.hangup_vector.handler != nullptr)
+            process.hangup_vector.handler(process.hangup_vector.context);
+        process.terminate(hangup_exit_status);
+    }
+    return character_key(data.screen.keys.hangup_answer);
+}
+
 } // namespace
 
 Key read_key(DataArea& data)
 {
     for (;;) {
         wait_for_key(data);
+        if (hangup_noted())
+            return hangup_reply(data);
         const BiosKey pair = data.platform.keyboard.read_key();
         clear_message(data);  // every message goes with the next keystroke, refused or not
         poll_shift_state(data);
@@ -197,6 +213,17 @@ Key read_key(DataArea& data)
             return key;
         play(data, Service::ClickLow);
     }
+}
+
+HangupAnswer::HangupAnswer(DataArea& area, std::uint8_t reply)
+    : data(area), before(area.screen.keys.hangup_answer)
+{
+    data.screen.keys.hangup_answer = reply;
+}
+
+HangupAnswer::~HangupAnswer()
+{
+    data.screen.keys.hangup_answer = before;
 }
 
 void flush_keys(DataArea& data)

@@ -68,8 +68,23 @@ constexpr Key code_key(KeyCode code)
 }
 
 // Blocks (never spins) until a key is accepted; a refused key sounds
-// ClickLow and is otherwise ignored.
+// ClickLow and is otherwise ignored. Once a hangup is noted it runs the
+// hangup path, or gives the answer a HangupAnswer set as a typed character.
 Key read_key(DataArea& data);
+
+// While it lives, a hangup gives the prompts this reply instead of running
+// the hangup path: a prompt inside a file service cannot be left half done.
+class HangupAnswer {
+public:
+    HangupAnswer(DataArea& data, std::uint8_t reply);
+    ~HangupAnswer();
+    HangupAnswer(const HangupAnswer&) = delete;
+    HangupAnswer& operator=(const HangupAnswer&) = delete;
+
+private:
+    DataArea& data;
+    std::uint8_t before;
+};
 // Drops every key that waits in the keyboard buffer.
 void flush_keys(DataArea& data);
 // Refreshes the indicators when the shift state changed; whether a key waits.

@@ -104,6 +104,10 @@ struct KeyState {
     std::uint8_t current_key_set = 0;                 // 0..3: which ten slots F1..F10 reach
     std::uint8_t last_shift = 0;                      // the shift-state byte last seen
     std::uint8_t current_macro = no_macro;            // macro record of the last macro key
+    // Once a hangup is noted, what a prompt that is asked gets as its reply
+    // ('P' for a disk error, 'Y' while the hangup path runs); 0 runs the
+    // hangup path at the key wait instead.
+    std::uint8_t hangup_answer = 0;
 };
 
 struct ScreenState {

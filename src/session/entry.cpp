@@ -1,6 +1,6 @@
-// Program entry, the edit cycle and the exit. Every ending passes the exit,
-// so the critical-error vector, the equipment word and the display mode are
-// always put back.
+// Program entry, the edit cycle and the exit. Every ending passes the exit
+// (the hangup path's too), so the critical-error vector, the equipment word
+// and the display mode are always put back.
 #include "session/entry.hpp"
 
 #include "data_area.hpp"
@@ -8,6 +8,7 @@
 #include "files/file_slots.hpp"
 #include "screen/display.hpp"
 #include "session/edit_file.hpp"
+#include "session/hangup.hpp"
 #include "startup/options_texts.hpp"
 #include "startup/start_up.hpp"
 #include "startup/startup_files.hpp"
@@ -27,10 +28,8 @@ void apply_write_verify(DataArea& data)
 
 [[noreturn]] void leave_program(DataArea& data, bool recycle_failure)
 {
-    delete_checkpoint(data);
+    restore_machine(data);
     ProcessServices& process = data.platform.process;
-    process.critical_error_vector = data.session.saved_critical_error_vector;
-    process.equipment_word = data.session.saved_equipment_word;
     clear_screen(data);
     show_cursor(data);
     const DisplayState& display = data.screen.display;
@@ -51,6 +50,15 @@ void apply_write_verify(DataArea& data)
 
 } // namespace
 
+void restore_machine(DataArea& data)
+{
+    delete_checkpoint(data);
+    ProcessServices& process = data.platform.process;
+    process.critical_error_vector = data.session.saved_critical_error_vector;
+    process.equipment_word = data.session.saved_equipment_word;
+    process.hangup_vector = {};
+}
+
 void program_entry(Platform& platform)
 {
     static DataArea data{platform};
@@ -62,6 +70,7 @@ void run_edit_cycle(DataArea& data)
     ProcessServices& process = data.platform.process;
     data.session.saved_critical_error_vector = process.critical_error_vector;
     process.critical_error_vector = disk_error_vector(data);
+    process.hangup_vector = {run_hangup_path, &data};
     data.session.saved_equipment_word = process.equipment_word;
     init_file_slots(data.files);
     for (;;) {

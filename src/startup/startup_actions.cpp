@@ -98,7 +98,6 @@ namespace {
 
 constexpr std::uint8_t can_begin = 2;
 constexpr std::uint8_t cannot_begin = 1;
-constexpr std::array<char, 3> tmp_extension{'T', 'M', 'P'};
 
 bool switch_on(const DataArea& data, std::uint8_t bit)
 {
@@ -141,7 +140,7 @@ bool open_input(DataArea& data, FileSlot& input)
 bool prepare_output(DataArea& data, FileSlot& input, FileSlot& output)
 {
     if ((output.status & slot_status::replaces_input) != 0)
-        std::copy(tmp_extension.begin(), tmp_extension.end(), output.fcb.extension.begin());
+        std::ranges::copy(temporary_output_extension, output.fcb.extension.begin());
     if (file_exists(data, output) && !ask_overwrite(data)) {
         output.status = 0;
         close_if_open(data, input);

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "platform/hangup.hpp"
 #include "platform/headless/dump.hpp"
 
 namespace veltrane {
@@ -37,6 +38,10 @@ void HeadlessKeyboard::wait_for_input(std::uint8_t known_shift)
     if (next == script.size())
         host.finish(0);  // the script is used up while the editor waits: the normal way out
     const ScriptKey& item = script[next++];
+    if (item.hangup) {
+        note_hangup();  // the editor's wait runs the hangup path; the script ends here
+        return;
+    }
     if (item.lock_bit != 0) {
         shift_state ^= item.lock_bit;
         return;
@@ -130,6 +135,7 @@ bool HeadlessHost::start(const HostOptions& options, std::string& error, int& st
         status = 1;
         return false;
     }
+    install_signal_dispositions(nullptr);
     video.set_mode(3);
     return true;
 }

@@ -37,6 +37,8 @@ std::optional<ScriptKey> bracketed_key(std::string_view name)
 {
     if (name == "lt")
         return ScriptKey{bios_key_for_character('<'), 0};
+    if (name == "Hangup")
+        return ScriptKey{{}, 0, true};
     for (const LockKey& lock : lock_keys)
         if (lock.name == name)
             return ScriptKey{{}, lock.bit};

@@ -13,6 +13,7 @@ namespace veltrane {
 struct ScriptKey {
     BiosKey key{};
     std::uint8_t lock_bit = 0;  // a lock key: the shift-state bit it toggles, 0 for a key
+    bool hangup = false;        // <Hangup>: the terminal goes away here
 };
 
 // Parses a script's text. On a bad key, false with "LINE:COL: unknown key <X>" in error.

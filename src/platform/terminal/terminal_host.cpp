@@ -72,6 +72,7 @@ public:
     }
     // Leaves curses (the text must stay on the shell's screen) and writes.
     void print_dollar_string(const char* text) override;
+    void print_error_line(std::string_view text) override;
 
 protected:
     void end_process(int status) override;
@@ -162,6 +163,12 @@ void TerminalProcess::print_dollar_string(const char* text)
     const char* end = std::strchr(text, '$');
     write_plain(std::string_view(text, end ? std::size_t(end - text) : std::strlen(text)));
     write_plain("\n");
+}
+
+void TerminalProcess::print_error_line(std::string_view text)
+{
+    leave_terminal();
+    ProcessServices::print_error_line(text);
 }
 
 void TerminalProcess::end_process(int)

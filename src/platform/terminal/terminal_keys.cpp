@@ -13,6 +13,7 @@
 #include <curses.h>
 
 #include "platform/cp437.hpp"
+#include "platform/hangup.hpp"
 #include "platform/host_files.hpp"
 #include "platform/pc_keys.hpp"
 
@@ -282,8 +283,9 @@ void TerminalKeyboard::wait_for_input(std::uint8_t known_shift)
     for (;;) {
         const std::uint32_t refused_before = refused;
         take_typed_key();
-        if (waiting || shift_state != known_shift || (wake_on_refusal && refused != refused_before))
-            return;
+        if (waiting || shift_state != known_shift || hangup_noted() ||
+            (wake_on_refusal && refused != refused_before))
+            return;  // the editor's wait looks at the hangup note
         video.present();
         if (files)
             (void)files->flush_all();

@@ -1,8 +1,12 @@
-// Curses mode and its undoing. A fatal signal cannot call endwin safely, so
-// the strings that undo curses mode are prepared while starting and the
-// signal handler only writes them and puts the saved terminal modes back
-// (write(2) and tcsetattr(3) are safe there), then dies of the signal.
+// Curses mode and its undoing. A crash cannot call endwin safely, so the
+// strings that undo curses mode are prepared while starting and the crash
+// handler only writes them and puts the saved terminal modes back (write(2)
+// and tcsetattr(3) are safe there), then dies of the signal. Every other
+// signal that would end the process is a hangup (platform/hangup.hpp): the
+// editor leaves through its own way out, which leaves curses mode.
 #include "platform/terminal/terminal_session.hpp"
+
+#include "platform/hangup.hpp"
 
 #include <array>
 #include <cerrno>
@@ -14,6 +18,8 @@
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <sys/ioctl.h>
 
 #include <curses.h>
 #include <term.h>  // tputs; its capability macros stay in this file
@@ -39,10 +45,7 @@ constexpr const char* default_cursor_style = "\033[0 q";
 termios saved_modes{};
 bool have_saved_modes = false;
 bool curses_on = false;
-sigset_t wait_mask;  // the mask during ppoll: the window size change let through
-
-constexpr std::array<int, 10> fatal_signals = {SIGTERM, SIGHUP, SIGINT,  SIGQUIT, SIGSEGV,
-                                               SIGABRT, SIGBUS, SIGFPE,  SIGILL,  SIGXCPU};
+sigset_t wait_mask;  // the mask during ppoll: the window size change and the hangups let through
 
 // A terminfo string, or null when the terminal has none.
 const char* terminfo_string(const char* name)
@@ -104,7 +107,7 @@ void write_all(const char* bytes, std::size_t length)
     }
 }
 
-void restore_after_signal(int signal_number)
+void restore_after_crash(int signal_number)
 {
     const int saved_errno = errno;
     if (curses_on) {
@@ -120,21 +123,16 @@ void restore_after_signal(int signal_number)
 
 void install_signal_handlers()
 {
-    struct sigaction action {};
-    action.sa_handler = restore_after_signal;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    for (int signal_number : fatal_signals)
-        sigaction(signal_number, &action, nullptr);
-    // A printer command that goes away reports a write error instead.
-    std::signal(SIGPIPE, SIG_IGN);
-    // Curses' own window-size handler runs only inside ppoll, so that a
-    // size change can never slip in between a check and the wait.
-    sigset_t winch;
-    sigemptyset(&winch);
-    sigaddset(&winch, SIGWINCH);
-    sigprocmask(SIG_BLOCK, &winch, &wait_mask);
+    install_signal_dispositions(restore_after_crash);
+    // Curses' own window-size handler and the hangup note run only inside
+    // ppoll, so that neither can slip in between a check and the wait.
+    sigset_t waited = hangup_signals();
+    sigaddset(&waited, SIGWINCH);
+    sigprocmask(SIG_BLOCK, &waited, &wait_mask);
     sigdelset(&wait_mask, SIGWINCH);
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number)
+        if (sigismember(&hangup_signals(), signal_number) == 1)
+            sigdelset(&wait_mask, signal_number);
 }
 
 bool codeset_is_utf8()
@@ -247,8 +245,14 @@ void wait_for_terminal_input()
 {
     pollfd input{STDIN_FILENO, POLLIN, 0};
     const int ready = ppoll(&input, 1, nullptr, &wait_mask);
-    if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)))
-        raise(SIGHUP);  // the terminal is gone: restore what can be and end
+    if (ready <= 0)
+        return;
+    // The terminal is gone, or reading it would give the end of input: a
+    // terminal in raw mode is readable with nothing in it only then.
+    int bytes = 0;
+    if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 ||
+        ((input.revents & POLLIN) != 0 && ioctl(STDIN_FILENO, FIONREAD, &bytes) == 0 && bytes == 0))
+        note_hangup();
 }
 
 void write_plain(std::string_view text)
