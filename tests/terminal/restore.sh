@@ -1,9 +1,10 @@
 #!/bin/bash
 # The terminal is given back as it was on every way out: the normal end
-# (--show-keys ended with Esc twice) and the signals that end the program.
-# Afterwards the main screen is back, the cursor shows, the keypad is in its
-# normal mode, the line discipline is cooked again (a line typed at a
-# prompt is echoed and read), and the program died of the signal itself.
+# (--show-keys ended with Esc twice), the signals that end the program as a
+# hangup (status 129) and the crashes (the program dies of the signal
+# itself). Afterwards the main screen is back, the cursor shows, the keypad
+# is in its normal mode and the line discipline is cooked again (a line
+# typed at a prompt is echoed and read).
 # A terminal type that has no description is refused before curses starts.
 # The bytes the program writes end, on every way out, with the cursor style
 # reset (the description's Se, or ESC [ 0 q where it has none) and
@@ -94,7 +95,9 @@ check_output_ends "$work/terminfo" keys '\033[0 q\033[?2004l' || fail=1
 check_output_ends /usr/share/terminfo TERM '\033[2 q\033[?2004l\033[?1049l' || fail=1
 check_unknown_terminal || fail=1
 check_way_out keys 0 --show-keys || fail=1
-for case in TERM:143 HUP:129 INT:130 QUIT:131 SEGV:139 ABRT:134; do
+check_way_out TERM 129 --show-keys || fail=1
+for case in TERM:129 HUP:129 INT:129 QUIT:129 USR1:129 USR2:129 ALRM:129 PROF:129 \
+            SEGV:139 BUS:135 FPE:136 ILL:132 ABRT:134; do
     check_way_out "${case%%:*}" "${case#*:}" --no-logo || fail=1
 done
 exit $fail

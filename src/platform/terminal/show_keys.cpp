@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/cp437.hpp"
+#include "platform/hangup.hpp"
 #include "platform/pc_keys.hpp"
 #include "platform/terminal/terminal_host.hpp"
 #include "platform/terminal/terminal_keys.hpp"
@@ -141,6 +142,10 @@ int run_show_keys(const HostOptions& options)
     std::uint32_t refused = 0;
     for (;;) {
         keyboard.wait_for_input(shift);
+        if (hangup_noted()) {  // the terminal gone or a signal: given back, status 129
+            leave_terminal();
+            return hangup_exit_status;
+        }
         for (; refused != keyboard.refused; ++refused)
             screen.add("refused", 0);
         // A lock key changed the state (F11, F12): shown before any later key.
