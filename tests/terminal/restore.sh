@@ -71,7 +71,7 @@ check_output_ends()
 {
     local dir=$1 how=$2 tail=$3
     rm -f "$work/pid" "$work/out"
-    new_pane "read -r go; TERMINFO=$dir TERM=tmux-256color sh -c 'echo \$\$ >pid; exec $veltrane --no-logo'"
+    new_pane "read -r go; ulimit -c 0; TERMINFO=$dir TERM=tmux-256color sh -c 'echo \$\$ >pid; exec $veltrane --no-logo'"
     $t pipe-pane -t 0 -o "cat >'$work/out'"
     $t send-keys -t 0 Enter
     wait_for_screen ' Primary Options ' || return 1
@@ -92,7 +92,9 @@ mkdir -p "$work/terminfo"
 tic -x -o "$work/terminfo" "$work/no-se.src" || exit 1
 check_output_ends /usr/share/terminfo keys '\033[2 q\033[?2004l' || fail=1
 check_output_ends "$work/terminfo" keys '\033[0 q\033[?2004l' || fail=1
-check_output_ends /usr/share/terminfo TERM '\033[2 q\033[?2004l\033[?1049l' || fail=1
+# SIGTERM leaves by the normal way out (a hangup), a crash by the prepared text.
+check_output_ends /usr/share/terminfo TERM '\033[2 q\033[?2004l' || fail=1
+check_output_ends /usr/share/terminfo SEGV '\033[2 q\033[?2004l\033[?1049l' || fail=1
 check_unknown_terminal || fail=1
 check_way_out keys 0 --show-keys || fail=1
 check_way_out TERM 129 --show-keys || fail=1
