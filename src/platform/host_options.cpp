@@ -56,7 +56,8 @@ const char* const usage_text =
     "  F11, F12      toggle Num Lock and Scroll Lock (no terminal sends them)\n"
     "\n"
     "exit status: 0 normal end, 1 a file or terminal problem or a failed\n"
-    "recycle, 2 bad usage.\n";
+    "recycle, 2 bad usage, 129 the terminal went away or a signal ended the\n"
+    "program (a changed text is then written as NAME.save).\n";
 
 namespace {
 
