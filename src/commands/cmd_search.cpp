@@ -201,14 +201,14 @@ CommandResult run_command(DataArea& data, Direction direction, bool change)
     return CommandResult::Done;
 }
 
-std::uint8_t repeat_key(DataArea& data, Direction direction, bool change)
+KeyResult repeat_key(DataArea& data, Direction direction, bool change)
 {
     if (change)
         run_change(data, direction, 1);
     else
         run_search(data, direction, 1);
     data.commands.search.flags &= std::uint8_t(~search_flag::changing);
-    return 0;
+    return KeyResult::Done;
 }
 
 } // namespace
@@ -222,13 +222,13 @@ CommandResult cmd_changeu(DataArea& data) { return run_command(data, Direction::
 CommandResult cmd_changef(DataArea& data) { return run_command(data, Direction::First, true); }
 CommandResult cmd_changel(DataArea& data) { return run_command(data, Direction::Last, true); }
 
-std::uint8_t key_search_down(DataArea& data) { return repeat_key(data, Direction::Down, false); }
-std::uint8_t key_search_up(DataArea& data) { return repeat_key(data, Direction::Up, false); }
-std::uint8_t key_search_first(DataArea& data) { return repeat_key(data, Direction::First, false); }
-std::uint8_t key_search_last(DataArea& data) { return repeat_key(data, Direction::Last, false); }
-std::uint8_t key_change_down(DataArea& data) { return repeat_key(data, Direction::Down, true); }
-std::uint8_t key_change_up(DataArea& data) { return repeat_key(data, Direction::Up, true); }
-std::uint8_t key_change_first(DataArea& data) { return repeat_key(data, Direction::First, true); }
-std::uint8_t key_change_last(DataArea& data) { return repeat_key(data, Direction::Last, true); }
+KeyResult key_search_down(DataArea& data) { return repeat_key(data, Direction::Down, false); }
+KeyResult key_search_up(DataArea& data) { return repeat_key(data, Direction::Up, false); }
+KeyResult key_search_first(DataArea& data) { return repeat_key(data, Direction::First, false); }
+KeyResult key_search_last(DataArea& data) { return repeat_key(data, Direction::Last, false); }
+KeyResult key_change_down(DataArea& data) { return repeat_key(data, Direction::Down, true); }
+KeyResult key_change_up(DataArea& data) { return repeat_key(data, Direction::Up, true); }
+KeyResult key_change_first(DataArea& data) { return repeat_key(data, Direction::First, true); }
+KeyResult key_change_last(DataArea& data) { return repeat_key(data, Direction::Last, true); }
 
 } // namespace veltrane

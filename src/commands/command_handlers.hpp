@@ -5,6 +5,8 @@
 // line) and shows its own messages.
 #include <cstdint>
 
+#include "screen/key_result.hpp"
+
 namespace veltrane {
 
 struct DataArea;
@@ -47,13 +49,13 @@ CommandResult cmd_set(DataArea& data);
 CommandResult cmd_macro(DataArea& data);
 
 // The repeat keys of search and change.
-std::uint8_t key_search_up(DataArea& data);
-std::uint8_t key_change_up(DataArea& data);
-std::uint8_t key_search_down(DataArea& data);
-std::uint8_t key_change_down(DataArea& data);
-std::uint8_t key_search_first(DataArea& data);
-std::uint8_t key_search_last(DataArea& data);
-std::uint8_t key_change_first(DataArea& data);
-std::uint8_t key_change_last(DataArea& data);
+KeyResult key_search_up(DataArea& data);
+KeyResult key_change_up(DataArea& data);
+KeyResult key_search_down(DataArea& data);
+KeyResult key_change_down(DataArea& data);
+KeyResult key_search_first(DataArea& data);
+KeyResult key_search_last(DataArea& data);
+KeyResult key_change_first(DataArea& data);
+KeyResult key_change_last(DataArea& data);
 
 } // namespace veltrane

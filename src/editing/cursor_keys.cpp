@@ -68,7 +68,7 @@ void cursor_down(DataArea& data)
         cursor_row(data) = cursor_row(data) >= window_rows ? 1 : cursor_row(data) + 1;
 }
 
-std::uint8_t key_cursor_up(DataArea& data)
+KeyResult key_cursor_up(DataArea& data)
 {
     from_entry(data);
     if (cursor_row(data) > 1) {
@@ -85,17 +85,17 @@ std::uint8_t key_cursor_up(DataArea& data)
     }
     while (cursor_row(data) > 1 && !has_line(data, cursor_row(data)))
         --cursor_row(data);
-    return 0;
+    return KeyResult::Done;
 }
 
-std::uint8_t key_cursor_down(DataArea& data)
+KeyResult key_cursor_down(DataArea& data)
 {
     from_entry(data);
     cursor_down(data);
-    return 0;
+    return KeyResult::Done;
 }
 
-std::uint8_t key_next_line(DataArea& data)
+KeyResult key_next_line(DataArea& data)
 {
     from_entry(data);
     WindowState& window = data.screen.window;
@@ -110,97 +110,97 @@ std::uint8_t key_next_line(DataArea& data)
     if ((data.options.edit_switches & edit_switch::auto_indent) != 0)
         data.session.cursor.column =
             auto_indent(data, row_line(data.buffer, cursor_row(data)), longest_line);
-    return 0;
+    return KeyResult::Done;
 }
 
-std::uint8_t key_text_left(DataArea& data)
+KeyResult key_text_left(DataArea& data)
 {
     from_entry(data);
     if (auto_scroll(data) && data.screen.window.horizontal_offset > 0)
         (void)shift_left(data, data.options.hz_scroll_inc);
     else
         data.session.edit_mode = EditMode::PrefixArea;
-    return 0;
+    return KeyResult::Done;
 }
 
-std::uint8_t key_text_right(DataArea& data)
+KeyResult key_text_right(DataArea& data)
 {
     from_entry(data);
     if (auto_scroll(data)) {
         (void)shift_right(data, data.options.hz_scroll_inc);
-        return 0;
+        return KeyResult::Done;
     }
     return key_next_line(data);
 }
 
-std::uint8_t key_prefix_left(DataArea& data)
+KeyResult key_prefix_left(DataArea& data)
 {
     from_entry(data);
     play(data, Service::ClickLow);
-    return 0;
+    return KeyResult::Done;
 }
 
-std::uint8_t key_prefix_right(DataArea& data)
+KeyResult key_prefix_right(DataArea& data)
 {
     from_entry(data);
     data.session.edit_mode = EditMode::TextEditing;
-    return 0;
+    return KeyResult::Done;
 }
 
-std::uint8_t key_shift_left(DataArea& data)
+KeyResult key_shift_left(DataArea& data)
 {
     from_entry(data);
     (void)shift_left(data, data.options.hz_scroll_inc);
-    return 0;
+    return KeyResult::Done;
 }
 
-std::uint8_t key_shift_right(DataArea& data)
+KeyResult key_shift_right(DataArea& data)
 {
     from_entry(data);
     (void)shift_right(data, data.options.hz_scroll_inc);
-    return 0;
+    return KeyResult::Done;
 }
 
-std::uint8_t key_scroll_back(DataArea& data)
+KeyResult key_scroll_back(DataArea& data)
 {
     from_entry(data);
     (void)scroll_back(data, data.options.vt_scroll_inc);
-    return 0;
+    return KeyResult::Done;
 }
 
-std::uint8_t key_scroll_forward(DataArea& data)
+KeyResult key_scroll_forward(DataArea& data)
 {
     from_entry(data);
     (void)scroll_forward(data, data.options.vt_scroll_inc);
-    return 0;
+    return KeyResult::Done;
 }
 
-std::uint8_t key_top(DataArea& data)
+KeyResult key_top(DataArea& data)
 {
     from_entry(data);
     (void)go_top(data);
-    return 0;
+    return KeyResult::Done;
 }
 
-std::uint8_t key_bottom(DataArea& data)
+KeyResult key_bottom(DataArea& data)
 {
     from_entry(data);
     (void)go_bottom(data);
-    return 0;
+    return KeyResult::Done;
 }
 
-std::uint8_t key_set_mark(DataArea& data)
+KeyResult key_set_mark(DataArea& data)
 {
     from_entry(data);
     (void)set_mark(data);
-    return 0;
+    return KeyResult::Done;
 }
 
-std::uint8_t key_swap_mark(DataArea& data)
+KeyResult key_swap_mark(DataArea& data)
 {
     from_entry(data);
     (void)swap_mark(data);
-    return 0;
+    return KeyResult::Done;
 }
 
 std::uint16_t vertical_default(const DataArea& data)

@@ -5,25 +5,27 @@
 // all return 0 (the ModeKeyTable's result).
 #include <cstdint>
 
+#include "screen/key_result.hpp"
+
 namespace veltrane {
 
 struct DataArea;
 
-std::uint8_t key_next_line(DataArea& data);       // Enter in text editing and the prefix area
-std::uint8_t key_cursor_up(DataArea& data);
-std::uint8_t key_cursor_down(DataArea& data);
-std::uint8_t key_text_left(DataArea& data);       // edit_field left the text to the left
-std::uint8_t key_text_right(DataArea& data);      // edit_field left the text to the right
-std::uint8_t key_prefix_left(DataArea& data);
-std::uint8_t key_prefix_right(DataArea& data);
-std::uint8_t key_shift_left(DataArea& data);      // 0x0B
-std::uint8_t key_shift_right(DataArea& data);     // 0x0C
-std::uint8_t key_scroll_back(DataArea& data);     // 0x0D
-std::uint8_t key_scroll_forward(DataArea& data);  // 0x0E
-std::uint8_t key_top(DataArea& data);             // 0x0F
-std::uint8_t key_bottom(DataArea& data);          // 0x10
-std::uint8_t key_set_mark(DataArea& data);        // 0x11
-std::uint8_t key_swap_mark(DataArea& data);       // 0x12
+KeyResult key_next_line(DataArea& data);       // Enter in text editing and the prefix area
+KeyResult key_cursor_up(DataArea& data);
+KeyResult key_cursor_down(DataArea& data);
+KeyResult key_text_left(DataArea& data);       // edit_field left the text to the left
+KeyResult key_text_right(DataArea& data);      // edit_field left the text to the right
+KeyResult key_prefix_left(DataArea& data);
+KeyResult key_prefix_right(DataArea& data);
+KeyResult key_shift_left(DataArea& data);      // 0x0B
+KeyResult key_shift_right(DataArea& data);     // 0x0C
+KeyResult key_scroll_back(DataArea& data);     // 0x0D
+KeyResult key_scroll_forward(DataArea& data);  // 0x0E
+KeyResult key_top(DataArea& data);             // 0x0F
+KeyResult key_bottom(DataArea& data);          // 0x10
+KeyResult key_set_mark(DataArea& data);        // 0x11
+KeyResult key_swap_mark(DataArea& data);       // 0x12
 
 // The movement commands for the command line, which parses the count
 // (a missing count is VT SCROLL INC or HZ SCROLL INC: use the *_default

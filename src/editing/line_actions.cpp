@@ -118,22 +118,22 @@ void delete_line(DataArea& data)
     flush_keys(data);
 }
 
-std::uint8_t undelete_line(DataArea& data)
+void undelete_line(DataArea& data)
 {
     SavedLines& saved = data.editing.saved;
     const int row = data.session.cursor.row;
     if (saved[0] == nullptr) {
         show_error(data, no_saved_lines);
         key_undelete_off(data);
-        return 0;
+        return;
     }
     if (!is_text(row_line(data.buffer, row))) {
         show_error(data, not_allowed);
-        return 0;
+        return;
     }
     if ((data.buffer.text.flags & buffer_flag::below_minimum) != 0 || !commit_rows(data.buffer)) {
         show_error(data, below_minimum);
-        return 0;
+        return;
     }
     const std::uint16_t place = row_line(data.buffer, row)->buffer_offset;
     release_rows(data.buffer, window_rows, 1);
@@ -156,7 +156,6 @@ std::uint8_t undelete_line(DataArea& data)
     refresh_highlight(data);
     if (saved[0] == nullptr)
         key_undelete_off(data);
-    return 0;
 }
 
 void clear_saved_lines(DataArea& data)
@@ -167,15 +166,16 @@ void clear_saved_lines(DataArea& data)
     }
 }
 
-std::uint8_t key_delete(DataArea& data)
+KeyResult key_delete(DataArea& data)
 {
     delete_line(data);
-    return 0;
+    return KeyResult::Done;
 }
 
-std::uint8_t key_undelete(DataArea& data)
+KeyResult key_undelete(DataArea& data)
 {
-    return undelete_line(data);
+    undelete_line(data);
+    return KeyResult::Done;
 }
 
 namespace {
@@ -191,22 +191,22 @@ std::uint16_t offset_of_column(const LineRecord& line, int column)
 
 } // namespace
 
-std::uint8_t key_split(DataArea& data)
+KeyResult key_split(DataArea& data)
 {
     data.session.cursor = data.session.entry;
     if ((data.options.file_switches & file_switch::read_only) != 0) {
         show_error(data, read_only);
-        return 0;
+        return KeyResult::Done;
     }
     if (!commit_rows(data.buffer)) {
         show_error(data, below_minimum);
-        return 0;
+        return KeyResult::Done;
     }
     int row = data.session.cursor.row;
     const LineRecord* line = row_line(data.buffer, row);
     if (!is_text(line)) {
         show_error(data, not_allowed);
-        return 0;
+        return KeyResult::Done;
     }
     TextBuffer& text = data.buffer.text;
     const std::uint16_t start = line->buffer_offset;
@@ -214,12 +214,12 @@ std::uint8_t key_split(DataArea& data)
     const std::uint16_t q = offset_of_column(*line, data.session.cursor.column);
     if (q >= end || text.bytes[q] == 0x0A) {
         show_error(data, cannot_split);
-        return 0;
+        return KeyResult::Done;
     }
     // With no free byte at all the line end cannot go in: the text stays.
     if (!open_gap(data.buffer, q, 1)) {
         show_error(data, below_minimum);
-        return 0;
+        return KeyResult::Done;
     }
     text.bytes[q] = 0x0A;
     text.flags |= buffer_flag::modified;
@@ -234,7 +234,7 @@ std::uint8_t key_split(DataArea& data)
     redraw_rows(data, row, window_rows + 1 - row);
     if (LineRecord* first = row_line(data.buffer, row))
         first->flags |= line_flag::changed;
-    return 0;
+    return KeyResult::Done;
 }
 
 } // namespace veltrane

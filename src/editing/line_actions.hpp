@@ -4,6 +4,8 @@
 // cursor line, SPLIT breaks the cursor line at the cursor.
 #include <cstdint>
 
+#include "screen/key_result.hpp"
+
 namespace veltrane {
 
 struct DataArea;
@@ -15,13 +17,13 @@ void delete_line(DataArea& data);
 // onto SavedLines (the oldest of five is forgotten), a new one to its pool.
 void save_deleted(DataArea& data, int row);
 // Brings back the most recent saved line above the cursor line.
-std::uint8_t undelete_line(DataArea& data);
+void undelete_line(DataArea& data);
 // Empties SavedLines, giving the records back (a file is begun).
 void clear_saved_lines(DataArea& data);
 
 // The DELETE, UNDELE and SPLIT keys.
-std::uint8_t key_delete(DataArea& data);
-std::uint8_t key_undelete(DataArea& data);
-std::uint8_t key_split(DataArea& data);
+KeyResult key_delete(DataArea& data);
+KeyResult key_undelete(DataArea& data);
+KeyResult key_split(DataArea& data);
 
 } // namespace veltrane

@@ -256,16 +256,16 @@ CommandResult cmd_quit(DataArea& data)
     return CommandResult::Done;
 }
 
-std::uint8_t key_end(DataArea& data)
+KeyResult key_end(DataArea& data)
 {
     run_end(data);
-    return 0;
+    return KeyResult::Done;
 }
 
-std::uint8_t key_quit(DataArea& data)
+KeyResult key_quit(DataArea& data)
 {
     (void)quit_file(data, true);
-    return 0;
+    return KeyResult::Done;
 }
 
 } // namespace veltrane

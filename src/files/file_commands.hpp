@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "commands/command_handlers.hpp"
+#include "screen/key_result.hpp"
 
 namespace veltrane {
 
@@ -20,7 +21,7 @@ CommandResult cmd_merge(DataArea& data);
 CommandResult cmd_files(DataArea& data);
 
 // The END and QUIT keys.
-std::uint8_t key_end(DataArea& data);
-std::uint8_t key_quit(DataArea& data);
+KeyResult key_end(DataArea& data);
+KeyResult key_quit(DataArea& data);
 
 } // namespace veltrane

@@ -278,22 +278,22 @@ CommandResult cmd_merge(DataArea& data)
     return CommandResult::Done;
 }
 
-std::uint8_t key_file_macro(DataArea& data)
+KeyResult key_file_macro(DataArea& data)
 {
     const std::uint8_t number = data.screen.keys.current_macro;
     if (number >= data.options.macros.size()) {
         play(data, Service::ClickLow);
-        return 0;
+        return KeyResult::Done;
     }
     const auto& bytes = data.options.macros[number].bytes;
     const std::size_t length = std::min<std::size_t>(bytes[1] | (bytes[2] << 8), bytes.size() - 3);
     if ((bytes[0] & 0x83) != 0x82 || length == 0) {
         play(data, Service::ClickLow);
-        return 0;
+        return KeyResult::Done;
     }
     if (merge_allowed(data))
         (void)merge_file(data, std::span(bytes).subspan(3, length));
-    return 0;
+    return KeyResult::Done;
 }
 
 } // namespace veltrane

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "screen/key_result.hpp"
+
 namespace veltrane {
 
 struct DataArea;
@@ -21,7 +23,7 @@ struct DataArea;
 [[nodiscard]] bool merge_file(DataArea& data, std::span<const std::uint8_t> name);
 
 // KeyCode 0x1A of text editing: merges the file that the current file macro
-// names. Result 0.
-std::uint8_t key_file_macro(DataArea& data);
+// names. Result Done.
+KeyResult key_file_macro(DataArea& data);
 
 } // namespace veltrane

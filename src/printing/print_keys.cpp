@@ -39,22 +39,22 @@ PrintResult print_window(DataArea& data)
 }
 
 // A cancel at the printer's prompt simply ends the key.
-std::uint8_t key_prints(DataArea& data)
+KeyResult key_prints(DataArea& data)
 {
     (void)print_window(data);
-    return 0;
+    return KeyResult::Done;
 }
 
-std::uint8_t key_space(DataArea& data)
+KeyResult key_space(DataArea& data)
 {
     (void)print_line(data, space_text);
-    return 0;
+    return KeyResult::Done;
 }
 
-std::uint8_t key_eject(DataArea& data)
+KeyResult key_eject(DataArea& data)
 {
     (void)print_line(data, eject_text);
-    return 0;
+    return KeyResult::Done;
 }
 
 } // namespace veltrane

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "screen/display.hpp"
+#include "screen/key_result.hpp"
 
 namespace veltrane {
 
@@ -54,8 +55,8 @@ PrintResult print_lines(DataArea& data, std::uint16_t first_offset, std::uint16_
 PrintResult print_window(DataArea& data);
 
 // The PRINTS, SPACE and EJECT keys.
-std::uint8_t key_prints(DataArea& data);
-std::uint8_t key_space(DataArea& data);
-std::uint8_t key_eject(DataArea& data);
+KeyResult key_prints(DataArea& data);
+KeyResult key_space(DataArea& data);
+KeyResult key_eject(DataArea& data);
 
 } // namespace veltrane

@@ -106,7 +106,7 @@ void draw_key_labels(ScreenState& screen, int key_set)
     }
 }
 
-bool run_key_action(DataArea& data, int slot, std::uint8_t& result)
+bool run_key_action(DataArea& data, int slot, KeyResult& result)
 {
     const KeySlot found = find_key_slot(data.screen, slot);
     if (!enabled(found.action)) {
@@ -117,11 +117,11 @@ bool run_key_action(DataArea& data, int slot, std::uint8_t& result)
     return true;
 }
 
-std::uint8_t next_key_set(DataArea& data)
+KeyResult next_key_set(DataArea& data)
 {
     draw_key_labels(data.screen, (data.screen.keys.current_key_set + 1) % key_set_count);
     redraw_message_line(data);
-    return 0;
+    return KeyResult::Done;
 }
 
 void assign_key_list(ScreenState& screen, std::span<const KeyListRow> list,

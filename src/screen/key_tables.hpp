@@ -30,10 +30,10 @@ void draw_key_labels(ScreenState& screen, int key_set);
 
 // An empty slot or a disabled action sounds ClickLow and fails; otherwise
 // true with the handler's result.
-[[nodiscard]] bool run_key_action(DataArea& data, int slot, std::uint8_t& result);
+[[nodiscard]] bool run_key_action(DataArea& data, int slot, KeyResult& result);
 
 // The KEYS action: the next key set (3 goes back to 0), labels redrawn.
-std::uint8_t next_key_set(DataArea& data);
+KeyResult next_key_set(DataArea& data);
 
 // Assigns the rows of a KeyList up to its zero row, taking the actions from
 // the given table and enabling those the row says.

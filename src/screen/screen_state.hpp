@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "screen/display.hpp"
+#include "screen/key_result.hpp"
 #include "screen/screen_texts.hpp"
 
 namespace veltrane {
@@ -65,9 +66,6 @@ namespace key_flag {
 constexpr std::uint8_t enabled = 0x20;  // the other bits are not used by the key mechanism
 } // namespace key_flag
 
-// A function-key handler: no arguments beyond the data area; the small
-// result is read by the mode loops (0 stay, 1 or 2 as the action says).
-using KeyHandler = std::uint8_t (*)(DataArea&);
 
 // One entry of a key-action table. Slots refer to entries, so two slots that
 // name one action are enabled and disabled together.

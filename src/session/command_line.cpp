@@ -63,7 +63,7 @@ FieldEnd edit_command_field(DataArea& data)
         if (exit.code == field_exit::enter)
             return FieldEnd::Enter;
         data.session.entry = data.session.cursor;
-        if (dispatch_key(data, KeyCode(exit.code), command_key_table) == 1)
+        if (dispatch_key(data, KeyCode(exit.code), command_key_table) == KeyResult::Again)
             return FieldEnd::Reload;
         if (data.session.edit_mode != EditMode::CommandLine)
             return FieldEnd::Leave;
@@ -137,11 +137,12 @@ void prepare_command_field(DataArea& data)
     }
 }
 
-// Advances the recall position; 1 makes the loop prepare the field again, which loads the
-// command of the new position or, back at 0, empties the field.
-std::uint8_t key_recall(DataArea& data)
+// Advances the recall position; Again makes the loop prepare the field again, which loads
+// the command of the new position or, back at 0, empties the field.
+KeyResult key_recall(DataArea& data)
 {
-    return std::uint8_t(step_recall(data.commands.recall));
+    return step_recall(data.commands.recall) == RecallStep::Reload ? KeyResult::Again
+                                                                    : KeyResult::Done;
 }
 
 } // namespace veltrane

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "screen/key_result.hpp"
 #include "session/command_table.hpp"
 
 namespace veltrane {
@@ -14,8 +15,8 @@ struct DataArea;
 constexpr int command_field_row = 24;
 constexpr int recall_slot = 4;  // RECALL, F4 of key set 0: enabled only on the command line
 
-// The RECALL key: steps the recall position; 1 makes the loop prepare the field again.
-std::uint8_t key_recall(DataArea& data);
+// The RECALL key: steps the recall position; Again makes the loop prepare the field again.
+KeyResult key_recall(DataArea& data);
 
 // Runs while EditMode is 5; returns when a key action or a command has changed it.
 void command_line_loop(DataArea& data);

@@ -1,6 +1,6 @@
 // dispatch_key and the ModeKeyTables. The handlers belong to cursor
-// movement (editing/cursor_keys), to the mode loops and, for 0x1A, the file
-// macro of text editing, to the merge (files/merge).
+// movement (editing/cursor_keys), to the mode loops and, for FileMacro in
+// text editing, to the merge (files/merge).
 #include "session/dispatch.hpp"
 
 #include "data_area.hpp"
@@ -14,42 +14,47 @@ namespace veltrane {
 
 namespace {
 
-// The scroll keys 0x0B..0x12 act the same in the text, prefix-area and
+constexpr std::size_t at(KeyCode key)
+{
+    return std::size_t(key);
+}
+
+// The scroll keys ShiftLeft..SwapMark act the same in the text, prefix-area and
 // command-line modes.
 constexpr void add_scroll_keys(ModeKeyTable& table)
 {
-    table[0x0B] = key_shift_left;
-    table[0x0C] = key_shift_right;
-    table[0x0D] = key_scroll_back;
-    table[0x0E] = key_scroll_forward;
-    table[0x0F] = key_top;
-    table[0x10] = key_bottom;
-    table[0x11] = key_set_mark;
-    table[0x12] = key_swap_mark;
+    table[at(KeyCode::ShiftLeft)] = key_shift_left;
+    table[at(KeyCode::ShiftRight)] = key_shift_right;
+    table[at(KeyCode::ScrollBack)] = key_scroll_back;
+    table[at(KeyCode::ScrollForward)] = key_scroll_forward;
+    table[at(KeyCode::Top)] = key_top;
+    table[at(KeyCode::Bottom)] = key_bottom;
+    table[at(KeyCode::SetMark)] = key_set_mark;
+    table[at(KeyCode::SwapMark)] = key_swap_mark;
 }
 
 constexpr ModeKeyTable make_text_table()
 {
     ModeKeyTable table{};
-    table[0x00] = key_next_line;
-    table[0x01] = key_text_left;
-    table[0x02] = key_text_right;
-    table[0x03] = key_cursor_up;
-    table[0x04] = key_cursor_down;
+    table[at(KeyCode::Enter)] = key_next_line;
+    table[at(KeyCode::Left)] = key_text_left;
+    table[at(KeyCode::Right)] = key_text_right;
+    table[at(KeyCode::Up)] = key_cursor_up;
+    table[at(KeyCode::Down)] = key_cursor_down;
     add_scroll_keys(table);
-    table[0x17] = key_restore_line;
-    table[0x1A] = key_file_macro;
+    table[at(KeyCode::CtrlEnd)] = key_restore_line;
+    table[at(KeyCode::FileMacro)] = key_file_macro;
     return table;
 }
 
 constexpr ModeKeyTable make_prefix_table()
 {
     ModeKeyTable table{};
-    table[0x00] = key_next_line;
-    table[0x01] = key_prefix_left;
-    table[0x02] = key_prefix_right;
-    table[0x03] = key_cursor_up;
-    table[0x04] = key_cursor_down;
+    table[at(KeyCode::Enter)] = key_next_line;
+    table[at(KeyCode::Left)] = key_prefix_left;
+    table[at(KeyCode::Right)] = key_prefix_right;
+    table[at(KeyCode::Up)] = key_cursor_up;
+    table[at(KeyCode::Down)] = key_cursor_down;
     add_scroll_keys(table);
     return table;
 }
@@ -57,13 +62,13 @@ constexpr ModeKeyTable make_prefix_table()
 constexpr ModeKeyTable make_input_table()
 {
     ModeKeyTable table{};
-    table[0x00] = key_input_enter;
-    table[0x01] = key_input_shift_left;
-    table[0x02] = key_input_shift_right;
-    table[0x03] = key_input_up;
-    table[0x04] = key_input_down;
-    table[0x0B] = key_input_shift_left;
-    table[0x0C] = key_input_shift_right;
+    table[at(KeyCode::Enter)] = key_input_enter;
+    table[at(KeyCode::Left)] = key_input_shift_left;
+    table[at(KeyCode::Right)] = key_input_shift_right;
+    table[at(KeyCode::Up)] = key_input_up;
+    table[at(KeyCode::Down)] = key_input_down;
+    table[at(KeyCode::ShiftLeft)] = key_input_shift_left;
+    table[at(KeyCode::ShiftRight)] = key_input_shift_right;
     return table;
 }
 
@@ -81,21 +86,24 @@ constexpr ModeKeyTable input_key_table = make_input_table();
 constexpr ModeKeyTable prefix_key_table = make_prefix_table();
 constexpr ModeKeyTable command_key_table = make_command_table();
 
-static_assert(input_key_table[0x1A] == nullptr && command_key_table[0x00] == nullptr);
-static_assert(prefix_key_table[0x1A] == nullptr && command_key_table[0x1A] == nullptr);
-static_assert(input_key_table[0x0D] == nullptr && input_key_table[0x17] == nullptr);
+static_assert(input_key_table[at(KeyCode::FileMacro)] == nullptr &&
+              command_key_table[at(KeyCode::Enter)] == nullptr);
+static_assert(prefix_key_table[at(KeyCode::FileMacro)] == nullptr &&
+              command_key_table[at(KeyCode::FileMacro)] == nullptr);
+static_assert(input_key_table[at(KeyCode::ScrollBack)] == nullptr &&
+              input_key_table[at(KeyCode::CtrlEnd)] == nullptr);
 
-std::uint8_t dispatch_key(DataArea& data, KeyCode key, const ModeKeyTable& table)
+KeyResult dispatch_key(DataArea& data, KeyCode key, const ModeKeyTable& table)
 {
     if (key >= KeyCode::FirstSlot) {
-        std::uint8_t result = 0;
+        KeyResult result = KeyResult::Done;
         (void)run_key_action(data, slot_of(key), result);
         return result;
     }
     const auto index = std::size_t(key);
     if (index >= table.size() || table[index] == nullptr) {
         play(data, Service::ClickLow);
-        return 0;
+        return KeyResult::Done;
     }
     return table[index](data);
 }

@@ -6,12 +6,13 @@
 #include <cstdint>
 
 #include "screen/keyboard_input.hpp"
+#include "screen/screen_state.hpp"
 
 namespace veltrane {
 
 struct DataArea;
 
-using ModeKeyHandler = std::uint8_t (*)(DataArea&);
+using ModeKeyHandler = KeyHandler;
 
 // Indexed by KeyCode 0x00..0x1B; an empty entry rejects the key.
 using ModeKeyTable = std::array<ModeKeyHandler, 0x1C>;
@@ -21,8 +22,8 @@ extern const ModeKeyTable input_key_table;    // EditMode 3
 extern const ModeKeyTable prefix_key_table;   // EditMode 4
 extern const ModeKeyTable command_key_table;  // EditMode 5
 
-// Runs the key's handler and returns its result (ClickLow and 0 for a key
+// Runs the key's handler and returns its result (ClickLow and Done for a key
 // the table rejects or a function key that is not enabled).
-std::uint8_t dispatch_key(DataArea& data, KeyCode key, const ModeKeyTable& table);
+KeyResult dispatch_key(DataArea& data, KeyCode key, const ModeKeyTable& table);
 
 } // namespace veltrane

@@ -183,7 +183,7 @@ void type_line(DataArea& data, InputRun& run)
             fresh = true;
             continue;
         }
-        if (dispatch_key(data, KeyCode(exit.code), input_key_table) != 1)
+        if (dispatch_key(data, KeyCode(exit.code), input_key_table) != KeyResult::Again)
             return;
     }
 }

@@ -10,10 +10,10 @@
 
 namespace veltrane {
 
-std::uint8_t key_not_ready(DataArea& data)
+KeyResult key_not_ready(DataArea& data)
 {
     play(data, Service::ClickLow);
-    return 0;
+    return KeyResult::Done;
 }
 
 // Row order is KeyActionId order. The KEYS entries start with flags 0xC0;

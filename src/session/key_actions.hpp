@@ -36,8 +36,8 @@ constexpr std::uint8_t action_index(KeyActionId id)
 KeyAction& key_action(ScreenState& screen, KeyActionId id);
 
 // Stands in for a handler that is not built yet: the key is refused with
-// ClickLow and the result is 0.
-std::uint8_t key_not_ready(DataArea& data);
+// ClickLow and the result is Done.
+KeyResult key_not_ready(DataArea& data);
 
 namespace key_list_detail {
 constexpr KeyListRow row(std::uint8_t slot, std::uint8_t enable, KeyActionId id)

@@ -15,67 +15,67 @@ namespace {
 
 constexpr MessageString empty_buffer_input = " Text buffer empty. Editor has entered INPUT mode.\n";
 
-std::uint8_t toggle(DataArea& data, std::uint8_t bit)
+KeyResult toggle(DataArea& data, std::uint8_t bit)
 {
     data.options.edit_switches ^= bit;
     play(data, Service::ClickHigh);
     write_mode_field(data.screen, data.options);
     if (data.session.edit_mode == EditMode::CommandLine)
         draw_command_template(data);
-    return 0;
+    return KeyResult::Done;
 }
 
 } // namespace
 
-std::uint8_t key_swap(DataArea& data)
+KeyResult key_swap(DataArea& data)
 {
     EditMode& mode = data.session.edit_mode;
     if (mode != EditMode::CommandLine) {
         mode = EditMode::CommandLine;
-        return 0;
+        return KeyResult::Done;
     }
     if (data.buffer.text.start == data.buffer.text.end) {
         data.session.cursor.row = 1;
         show_info(data, empty_buffer_input);
         mode = EditMode::Input;
-        return 0;
+        return KeyResult::Done;
     }
     mode = EditMode::TextEditing;
-    return 0;
+    return KeyResult::Done;
 }
 
-std::uint8_t key_line(DataArea& data)
+KeyResult key_line(DataArea& data)
 {
     EditMode& mode = data.session.edit_mode;
     mode = mode == EditMode::PrefixArea ? EditMode::TextEditing : EditMode::PrefixArea;
-    return 0;
+    return KeyResult::Done;
 }
 
-std::uint8_t key_insert(DataArea& data)
+KeyResult key_insert(DataArea& data)
 {
     data.session.return_mode = data.session.edit_mode;
     data.session.edit_mode = EditMode::Input;
-    return 0;
+    return KeyResult::Done;
 }
 
-std::uint8_t key_mask(DataArea& data)
+KeyResult key_mask(DataArea& data)
 {
     return toggle(data, edit_switch::mask_input);
 }
 
-std::uint8_t key_scroll(DataArea& data)
+KeyResult key_scroll(DataArea& data)
 {
     return toggle(data, edit_switch::auto_scroll);
 }
 
-std::uint8_t key_indent(DataArea& data)
+KeyResult key_indent(DataArea& data)
 {
     return toggle(data, edit_switch::auto_indent);
 }
 
-std::uint8_t key_wrap(DataArea& data)
+KeyResult key_wrap(DataArea& data)
 {
-    const std::uint8_t result = toggle(data, edit_switch::word_wrapping);
+    const KeyResult result = toggle(data, edit_switch::word_wrapping);
     if ((data.options.edit_switches & edit_switch::word_wrapping) != 0)
         clear_carry(data);
     return result;

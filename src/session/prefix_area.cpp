@@ -86,10 +86,10 @@ void prefix_area_loop(DataArea& data)
     }
 }
 
-std::uint8_t key_cancel(DataArea& data)
+KeyResult key_cancel(DataArea& data)
 {
     cancel_line_commands(data);
-    return 0;
+    return KeyResult::Done;
 }
 
 } // namespace veltrane

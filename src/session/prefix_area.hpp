@@ -2,6 +2,8 @@
 // The prefix-area mode: line commands typed in the 8-column prefix fields.
 #include <cstdint>
 
+#include "screen/key_result.hpp"
+
 namespace veltrane {
 
 struct DataArea;
@@ -10,6 +12,6 @@ struct DataArea;
 void prefix_area_loop(DataArea& data);
 
 // The CANCEL key: drops every pending line command.
-std::uint8_t key_cancel(DataArea& data);
+KeyResult key_cancel(DataArea& data);
 
 } // namespace veltrane

@@ -123,10 +123,10 @@ void restore_line(DataArea& data)
     redraw_rows(data, row, 1);
 }
 
-std::uint8_t key_restore_line(DataArea& data)
+KeyResult key_restore_line(DataArea& data)
 {
     restore_line(data);
-    return 0;
+    return KeyResult::Done;
 }
 
 bool show_cursor_column(DataArea& data)
@@ -153,37 +153,37 @@ bool show_cursor_column(DataArea& data)
     return true;
 }
 
-std::uint8_t key_input_enter(DataArea&)
+KeyResult key_input_enter(DataArea&)
 {
-    return 0;
+    return KeyResult::Done;
 }
 
-std::uint8_t key_input_shift_left(DataArea& data)
+KeyResult key_input_shift_left(DataArea& data)
 {
     data.session.cursor.column = data.session.entry.column;
     (void)shift_left(data, data.options.hz_scroll_inc);
-    return 1;
+    return KeyResult::Again;
 }
 
-std::uint8_t key_input_shift_right(DataArea& data)
+KeyResult key_input_shift_right(DataArea& data)
 {
     data.session.cursor.column = data.session.entry.column;
     (void)shift_right(data, data.options.hz_scroll_inc);
-    return 1;
+    return KeyResult::Again;
 }
 
-std::uint8_t key_input_up(DataArea& data)
+KeyResult key_input_up(DataArea& data)
 {
     data.session.edit_mode = EditMode::TextEditing;
     if (data.session.entry.row > 1)
         --data.session.entry.row;
-    return 0;
+    return KeyResult::Done;
 }
 
-std::uint8_t key_input_down(DataArea& data)
+KeyResult key_input_down(DataArea& data)
 {
     data.session.edit_mode = EditMode::TextEditing;
-    return 0;
+    return KeyResult::Done;
 }
 
 } // namespace veltrane

@@ -163,12 +163,12 @@ bool validate(DataArea& data, FieldId id, std::uint8_t exit_code)
 }
 
 // A function key: its action, or ClickLow for an empty or disabled slot.
-ActionResult run_function_key(DataArea& data, std::uint8_t exit_code)
+KeyResult run_function_key(DataArea& data, std::uint8_t exit_code)
 {
-    std::uint8_t result = 0;
+    KeyResult result = KeyResult::Done;
     if (!run_key_action(data, exit_code - 0x28, result))
-        return ActionResult::Stay;
-    return ActionResult(std::min<std::uint8_t>(result, 2));
+        return KeyResult::Done;
+    return result;
 }
 
 // A screen without fields: only the function keys act.
@@ -181,7 +181,7 @@ void wait_for_action(DataArea& data)
             play(data, Service::ClickLow);
             continue;
         }
-        if (run_function_key(data, key.value) == ActionResult::Leave)
+        if (run_function_key(data, key.value) == KeyResult::Leave)
             return;
     }
 }
@@ -203,10 +203,10 @@ bool take_field_exit(DataArea& data, FieldId& id, std::uint8_t k)
     } else if (k < std::uint8_t(KeyCode::FirstSlot)) {
         play(data, Service::ClickLow);
     } else {
-        const ActionResult result = run_function_key(data, k);
-        if (result == ActionResult::Leave)
+        const KeyResult result = run_function_key(data, k);
+        if (result == KeyResult::Leave)
             return false;
-        if (result == ActionResult::MoveOn)
+        if (result == KeyResult::Again)
             id = field.next;
     }
     return true;

@@ -61,9 +61,6 @@ struct FieldRecord {
 const FieldRecord& field_record(FieldId id);
 LineRecord& field_line(DataArea& data, FieldId id);
 
-// What a key action tells the field loop.
-enum class ActionResult : std::uint8_t { Stay = 0, MoveOn = 1, Leave = 2 };
-
 // Draws the frame, the screen's items and row 25 after ClearScreen.
 void draw_options_screen(DataArea& data, ScreenNumber screen);
 // Puts the field's text back on the screen at its place.

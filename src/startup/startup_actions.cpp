@@ -26,12 +26,10 @@ namespace veltrane {
 
 namespace {
 
-constexpr std::uint8_t leave_loop = 2;
-
-std::uint8_t go_to_screen(DataArea& data, ScreenNumber screen)
+KeyResult go_to_screen(DataArea& data, ScreenNumber screen)
 {
     data.startup.screen = screen;
-    return leave_loop;
+    return KeyResult::Leave;
 }
 
 } // namespace
@@ -53,22 +51,22 @@ static_assert(std::ranges::none_of(startup_action_table, [](const KeyAction& a) 
     return a.label.size() != 6 || (a.flags & key_flag::enabled) != 0;
 }));
 
-std::uint8_t key_prime(DataArea& data)
+KeyResult key_prime(DataArea& data)
 {
     return go_to_screen(data, ScreenNumber::Primary);
 }
 
-std::uint8_t key_option(DataArea& data)
+KeyResult key_option(DataArea& data)
 {
     return go_to_screen(data, ScreenNumber::Profile);
 }
 
-std::uint8_t key_tabs(DataArea& data)
+KeyResult key_tabs(DataArea& data)
 {
     return go_to_screen(data, ScreenNumber::TabsMask);
 }
 
-std::uint8_t key_return(DataArea& data)
+KeyResult key_return(DataArea& data)
 {
     data.session.edit_mode = EditMode::Leave;
     return go_to_screen(data, ScreenNumber::None);
@@ -84,20 +82,20 @@ void reset_to_default_options(DataArea& data)
 
 // The screen number stays, so the field loop ends and the same screen is
 // drawn again with the options in force.
-std::uint8_t key_resetp(DataArea& data)
+KeyResult key_resetp(DataArea& data)
 {
     reset_to_default_options(data);
     refresh_profile_fields(data);
     refresh_tabs_mask_fields(data);
     check_conflicts(data);
-    return leave_loop;
+    return KeyResult::Leave;
 }
 
 // begin_editing.
 namespace {
 
-constexpr std::uint8_t can_begin = 2;
-constexpr std::uint8_t cannot_begin = 1;
+constexpr KeyResult can_begin = KeyResult::Leave;     // the options screens end
+constexpr KeyResult cannot_begin = KeyResult::Again;  // the field loop moves on
 
 bool switch_on(const DataArea& data, std::uint8_t bit)
 {
@@ -119,7 +117,7 @@ void close_if_open(DataArea& data, FileSlot& slot)
         close_slot(data, slot);
 }
 
-std::uint8_t not_possible(DataArea& data)
+KeyResult not_possible(DataArea& data)
 {
     check_conflicts(data);
     return cannot_begin;
@@ -169,7 +167,7 @@ void ready_to_edit(DataArea& data)
 
 } // namespace
 
-std::uint8_t begin_editing(DataArea& data)
+KeyResult begin_editing(DataArea& data)
 {
     FileSlot& input = slot_of(data.files, SlotId::Input);
     FileSlot& output = slot_of(data.files, SlotId::Output);

@@ -41,11 +41,11 @@ inline constexpr std::array<KeyListRow, 11> startup_key_list = [] {
 
 constexpr int edit_slot = 9;
 
-std::uint8_t key_prime(DataArea& data);
-std::uint8_t key_option(DataArea& data);
-std::uint8_t key_tabs(DataArea& data);
-std::uint8_t key_resetp(DataArea& data);
-std::uint8_t key_return(DataArea& data);
+KeyResult key_prime(DataArea& data);
+KeyResult key_option(DataArea& data);
+KeyResult key_tabs(DataArea& data);
+KeyResult key_resetp(DataArea& data);
+KeyResult key_return(DataArea& data);
 
 // Puts the built-in options back: the 1,502 bytes a profile can hold are
 // cleared (so every macro goes), then the first start's 313 bytes return.

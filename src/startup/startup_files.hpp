@@ -7,6 +7,7 @@
 #include <span>
 
 #include "files/files_state.hpp"
+#include "screen/key_result.hpp"
 #include "startup/startup_state.hpp"
 
 namespace veltrane {
@@ -66,7 +67,7 @@ void propose_profile(DataArea& data, const FileSlot& from);
 void write_profile(DataArea& data);
 
 // --- begin_editing (begin_editing.cpp): 2 when editing can begin, 1 when not.
-std::uint8_t begin_editing(DataArea& data);
+KeyResult begin_editing(DataArea& data);
 
 // --- the checkpoint file (checkpoint.cpp)
 void write_checkpoint(DataArea& data);

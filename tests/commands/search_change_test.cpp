@@ -146,7 +146,7 @@ TEST(ChangeCommand, TheRepeatKeysStepPastTheLastReplacement)
     struct Case {
         std::string_view command;
         TextPoint cursor;
-        std::uint8_t (*key)(DataArea&);
+        KeyHandler key;
         std::string_view after_command, after_key, second_message;
     };
     const Case cases[] = {

@@ -257,11 +257,11 @@ TEST_F(Merge, TheFileMacroKeyMergesTheFileItNames)
     store_le16(d.options.macro_count, 2);
     on_row(2);
     d.screen.keys.current_macro = 0;  // a text macro: no merge
-    EXPECT_EQ(key_file_macro(d), 0);
+    EXPECT_EQ(key_file_macro(d), KeyResult::Done);
     EXPECT_EQ(m.sound.tones.back(), "ClickLow");
     EXPECT_EQ(m.text(), "one\ntwo\nthree\nfour\nfive\n");
     d.screen.keys.current_macro = 35;
-    EXPECT_EQ(key_file_macro(d), 0);
+    EXPECT_EQ(key_file_macro(d), KeyResult::Done);
     EXPECT_EQ(m.text(), "one\nm1\ntwo\nthree\nfour\nfive\n");
 }
 

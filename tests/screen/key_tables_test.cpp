@@ -53,9 +53,9 @@ protected:
         m.keyboard.type(key);
         const Key read = read_key(d);
         ASSERT_TRUE(read.is_code && read.value >= 0x29) << key;
-        std::uint8_t result = 0xFF;
+        KeyResult result = KeyResult::Leave;
         ASSERT_TRUE(run_key_action(d, slot_of(read.code()), result)) << key;
-        EXPECT_EQ(result, 0);
+        EXPECT_EQ(result, KeyResult::Done);
     }
 
     Machine m;
@@ -103,11 +103,11 @@ TEST_F(KeyTables, OneActionInTwoSlotsChangesInBoth)
 
 TEST_F(KeyTables, DisabledOrEmptySlotIsRefused)
 {
-    std::uint8_t result = 7;
+    KeyResult result = KeyResult::Leave;
     EXPECT_FALSE(run_key_action(d, 4, result));   // RECALL, off
     EXPECT_FALSE(run_key_action(d, 8, result));   // empty
     EXPECT_FALSE(run_key_action(d, 41, result));  // no such slot
-    EXPECT_EQ(result, 7);
+    EXPECT_EQ(result, KeyResult::Leave);
     EXPECT_EQ(m.sound.tones, (Tones{"ClickLow", "ClickLow", "ClickLow"}));
 }
 
@@ -117,21 +117,21 @@ TEST_F(KeyTables, ActionsWithoutHandlersRefuseTheKey)
     KeyAction waiting{0, key_not_ready, "NONE  "};
     assign_key(screen, 3, waiting);
     enable_key(screen, 3);
-    std::uint8_t result = 7;
+    KeyResult result = KeyResult::Leave;
     EXPECT_TRUE(run_key_action(d, 3, result));
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, KeyResult::Done);
     EXPECT_EQ(m.sound.tones, Tones{"ClickLow"});
 }
 
-std::uint8_t two(DataArea& data)
+KeyResult leave(DataArea& data)
 {
     play(data, Service::ClickHigh);
-    return 2;
+    return KeyResult::Leave;
 }
 
 TEST_F(KeyTables, AssignReplacesAndReleaseEmpties)
 {
-    KeyAction own{0, two, "OWN   "};
+    KeyAction own{0, leave, "OWN   "};
     KeyAction& line = key_action(screen, KeyActionId::Line);
     assign_key(screen, 3, own);  // LINE is released from slot 3 first
     EXPECT_EQ(line.flags & key_flag::enabled, 0);
@@ -140,9 +140,9 @@ TEST_F(KeyTables, AssignReplacesAndReleaseEmpties)
     redraw_message_line(d);
     EXPECT_EQ(m.row_text(25, 16, 22), "3OWN   ");
 
-    std::uint8_t result = 0;
+    KeyResult result = KeyResult::Done;
     EXPECT_TRUE(run_key_action(d, 3, result));
-    EXPECT_EQ(result, 2);
+    EXPECT_EQ(result, KeyResult::Leave);
     EXPECT_EQ(m.sound.tones, Tones{"ClickHigh"});
 
     release_key(screen, 3);

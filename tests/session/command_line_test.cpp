@@ -168,14 +168,14 @@ TEST_F(CommandLine, RecallLoadsNewestFirstThenEmptiesTheField)
         enter(c);
     std::vector<std::string> seen;
     for (int i = 0; i < 5; ++i) {
-        ASSERT_EQ(key_recall(d), 1) << i;
+        ASSERT_EQ(key_recall(d), KeyResult::Again) << i;
         prepare_command_field(d);
         seen.push_back(field());
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"se two", "bou 3 9", "c /a/b/", "set x", ""}));
     EXPECT_EQ(d.commands.recall.position, 0);
 
-    ASSERT_EQ(key_recall(d), 1);
+    ASSERT_EQ(key_recall(d), KeyResult::Again);
     prepare_command_field(d);
     EXPECT_EQ(m.row_text(24, 1, 17), "COMMAND→ se two  ");
     EXPECT_EQ(m.row_text(24, 31, 33), "MD→");
@@ -184,12 +184,12 @@ TEST_F(CommandLine, RecallLoadsNewestFirstThenEmptiesTheField)
 TEST_F(CommandLine, RecallPastTheLastSavedCommandKeepsTheField)
 {
     enter("b");
-    ASSERT_EQ(key_recall(d), 1);
+    ASSERT_EQ(key_recall(d), KeyResult::Again);
     prepare_command_field(d);
     EXPECT_EQ(field(), "b");
-    EXPECT_EQ(key_recall(d), 0);  // entry 2 is empty: the field stays
+    EXPECT_EQ(key_recall(d), KeyResult::Done);  // entry 2 is empty: the field stays
     EXPECT_EQ(d.commands.recall.position, 0);
-    EXPECT_EQ(key_recall(d), 1);  // and the next RECALL starts from the newest again
+    EXPECT_EQ(key_recall(d), KeyResult::Again);  // and the next RECALL starts from the newest again
     EXPECT_EQ(d.commands.recall.position, 1);
 }
 
@@ -197,11 +197,11 @@ TEST_F(CommandLine, ExecutedRecalledCommandKeepsTheRingOrder)
 {
     for (std::string_view c : {"b", "set x", "se two"})
         enter(c);
-    ASSERT_EQ(key_recall(d), 1);
-    ASSERT_EQ(key_recall(d), 1);
+    ASSERT_EQ(key_recall(d), KeyResult::Again);
+    ASSERT_EQ(key_recall(d), KeyResult::Again);
     prepare_command_field(d);  // "set x", unchanged
     execute_command(d, stub_table);
-    ASSERT_EQ(key_recall(d), 1);
+    ASSERT_EQ(key_recall(d), KeyResult::Again);
     prepare_command_field(d);
     EXPECT_EQ(field(), "se two");
     EXPECT_EQ(runs.back().row, "SET");
