@@ -49,7 +49,7 @@ time_of() { for _ in $(seq "$runs"); do timed "$@"; done | median; }
 bench_in() {
     place=$1
     work=$(mktemp -d "$place/end_bench.XXXXXX") || return 1
-    original=$work/../end_bench_original.$$
+    original=$place/end_bench_original.$$
     make_text "$original"
     size=$(wc -c <"$original")
     cd "$work" || return 1

@@ -120,6 +120,12 @@ bool guard_refuses(const FileSlot& slot, std::uint16_t used)
     return std::uint64_t(slot.write_position) + used > slot.read_position;
 }
 
+// An open file whose write buffer goes out now; in place it waits for the guard.
+bool holds_waiting_bytes(const FileSlot& slot)
+{
+    return (slot.status & slot_status::open) != 0 && (slot.status & slot_status::in_place) == 0;
+}
+
 bool is_text_slot(DataArea& data, const FileSlot& slot)
 {
     const SlotId id = id_of(data.files, slot);
@@ -368,9 +374,15 @@ void release_input(DataArea& data)
     (void)data.platform.files.close(input.fcb);
 }
 
+bool flush_slot(DataArea& data, FileSlot& slot)
+{
+    FileSlot* target = &slot;
+    return !holds_waiting_bytes(slot) || write_text_block(data, target);
+}
+
 bool flush_and_close(DataArea& data, FileSlot& slot)
 {
-    if ((slot.status & slot_status::open) == 0 || (slot.status & slot_status::in_place) != 0)
+    if (!holds_waiting_bytes(slot))
         return true;
     FileSlot* target = &slot;
     if (!write_text_block(data, target))

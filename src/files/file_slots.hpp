@@ -58,6 +58,9 @@ std::span<const std::uint8_t> pending_bytes(const FileSlot& slot);
 [[nodiscard]] bool close_final(DataArea& data, FileSlot& slot);
 void close_slot(DataArea& data, FileSlot& slot);
 void release_input(DataArea& data);
+// The waiting bytes of an open file (not in place) go out; flush_slot
+// leaves it open, flush_and_close then closes it.
+[[nodiscard]] bool flush_slot(DataArea& data, FileSlot& slot);
 [[nodiscard]] bool flush_and_close(DataArea& data, FileSlot& slot);
 [[nodiscard]] bool ensure_input_open(DataArea& data);
 [[nodiscard]] bool reopen_slot(DataArea& data, FileSlot& slot);

@@ -63,8 +63,11 @@ struct FileState {
     // A read of the input failed with a disk error answered P: the input has
     // not been read to its end, so END must not complete until a load gets on.
     bool input_read_failed = false;
-    // END keeps INPUT and OUTPUT open from one segment to the next and
-    // closes them when it is done, instead of once a segment.
+    // INPUT and OUTPUT stay open from one segment command to the next, and
+    // END and QUIT close them. During END's pass through the segments a
+    // part block also waits in the output's buffer for the next segment
+    // instead of going out at once, and the output closes when the text
+    // is out.
     bool hold_open = false;
     WriteOutcome write_outcome{};
 };

@@ -206,8 +206,6 @@ void load_lines(DataArea& data, std::uint16_t count)
     text.end = std::uint16_t(l.store);
     text.free = std::uint16_t(text.capacity - text.end);
     check_free_space(data.buffer);
-    if (!data.files.hold_open)
-        release_input(data);
     report_splits(data, l.splits);
 }
 

@@ -95,8 +95,10 @@ bool write_lines(DataArea& data, std::uint16_t end_offset)
     TextBuffer& text = data.buffer.text;
     if (in_place && (text.flags & buffer_flag::put_overlap) != 0)
         return true;
+    // The segment commands leave the output open for the next one; END's
+    // pass closes it once the text is out, and ends it.
     if (text.end == text.start)
-        return flush_and_close(data, *slot);
+        return data.files.hold_open ? flush_and_close(data, *slot) : flush_slot(data, *slot);
     if (!reopen_slot(data, *slot))
         return false;
     const std::uint16_t end = end_offset == 0 || end_offset > text.end ? text.end : end_offset;
@@ -111,7 +113,7 @@ bool write_lines(DataArea& data, std::uint16_t end_offset)
             close_slot(data, *slot);
         return false;
     }
-    return data.files.hold_open || flush_and_close(data, *slot);
+    return data.files.hold_open || flush_slot(data, *slot);
 }
 
 bool quit_file(DataArea& data, bool ask)

@@ -105,6 +105,19 @@ bool read_host_names(int root, std::vector<std::string>& hosts)
     return read_error == 0;
 }
 
+// The names of a listing (in the byte order that naming sorts them in)
+// are the host names read, sorting those.
+bool same_host_names(const std::vector<ListedName>& listed, std::vector<std::string>& hosts)
+{
+    if (listed.size() != hosts.size())
+        return false;
+    std::sort(hosts.begin(), hosts.end());
+    return std::equal(hosts.begin(), hosts.end(), listed.begin(),
+                      [](const std::string& host, const ListedName& entry) {
+                          return host == entry.host;
+                      });
+}
+
 std::int64_t nanoseconds(const timespec& t)
 {
     return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
@@ -286,6 +299,14 @@ bool HostFileSystem::list_drive(int root, std::uint8_t drive,
         kept.trusted = false;
         error.raise(0x0B, false);
         return false;
+    }
+    // A listing taken too close to a change is read again, but named again
+    // only when its names differ.
+    if (extra.empty() && stamped && same_directory_state(kept, stamps) &&
+        same_host_names(kept.names, hosts)) {
+        kept.trusted = settled_before(stamps, now);
+        listed = &kept.names;
+        return true;
     }
     if (!extra.empty() && std::find(hosts.begin(), hosts.end(), extra) == hosts.end())
         hosts.push_back(extra);

@@ -213,19 +213,21 @@ std::vector<ListedName> assign_short_names(std::vector<std::string> hosts, NameM
     ++memory.clock;
     std::vector<ListedName> listed(hosts.size());
     std::vector<bool> named(hosts.size(), false);
+    std::vector<bool> remembered(hosts.size(), false);  // named by the memory as before
     std::set<ShortName> taken;
     for (std::size_t i = 0; i < hosts.size(); ++i) {  // names known keep their forms
-        listed[i].host = hosts[i];
-        const auto known = memory.records.find(hosts[i]);
+        listed[i].host = std::move(hosts[i]);
+        const auto known = memory.records.find(listed[i].host);
         if (known != memory.records.end() && taken.insert(known->second.form).second) {
             listed[i].form = known->second.form;
             known->second.last_seen = memory.clock;
             named[i] = true;
+            remembered[i] = true;
         }
     }
     std::set<ShortName> claimed;  // forms new 8.3 names took from gone ones
     for (std::size_t i = 0; i < hosts.size(); ++i) {  // new 8.3 names take their own
-        if (named[i] || !short_form_of(hosts[i], listed[i].form) || taken.count(listed[i].form))
+        if (named[i] || !short_form_of(listed[i].host, listed[i].form) || taken.count(listed[i].form))
             continue;
         taken.insert(listed[i].form);
         claimed.insert(listed[i].form);
@@ -244,9 +246,9 @@ std::vector<ListedName> assign_short_names(std::vector<std::string> hosts, NameM
     for (std::size_t i = 0; i < hosts.size(); ++i) {
         if (named[i])
             continue;
-        unsigned& number = series_reached.try_emplace(alias_of(hosts[i], 1), 1).first->second;
+        unsigned& number = series_reached.try_emplace(alias_of(listed[i].host, 1), 1).first->second;
         for (; !named[i] && number < 1000000; ++number) {
-            const ShortName alias = alias_of(hosts[i], number);
+            const ShortName alias = alias_of(listed[i].host, number);
             if (alias_free(alias, taken)) {
                 listed[i].form = alias;
                 taken.insert(alias);
@@ -254,15 +256,20 @@ std::vector<ListedName> assign_short_names(std::vector<std::string> hosts, NameM
             }
         }
     }
-    std::vector<ListedName> result;
+    // The memory learns the new forms; the names left without one go.
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < hosts.size(); ++i) {
         if (!named[i])
             continue;
-        memory.records[listed[i].host] = NameRecord{listed[i].form, memory.clock};
-        result.push_back(std::move(listed[i]));
+        if (!remembered[i])
+            memory.records[listed[i].host] = NameRecord{listed[i].form, memory.clock};
+        if (kept != i)
+            listed[kept] = std::move(listed[i]);
+        ++kept;
     }
+    listed.resize(kept);
     trim_gone(memory);
-    return result;
+    return listed;
 }
 
 namespace {

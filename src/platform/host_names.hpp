@@ -70,7 +70,8 @@ struct ListedName {
 // when free; every other name gets NAME~N.EXT, N the lowest free number,
 // in byte order of the host names. So a fresh memory gives the same forms
 // for the same directory content, and a form never moves to another file
-// while the memory lives. Updates the memory.
+// while the memory lives. Updates the memory. The listing is in byte
+// order of the host names.
 std::vector<ListedName> assign_short_names(std::vector<std::string> hosts, NameMemory& memory);
 
 // The entry of a listing that has that short name, or null.

@@ -441,6 +441,7 @@ TEST_F(Ending, EndStopsWhenTheInputCannotBeReopenedAndLeavesItUnchanged)
     const std::string file = numbered(1, 3000, "\r\n", 20);
     m.begin(file, Output::ReplacesInput, 4096);
     modify();
+    release_input(d);  // closed, as an END that stopped leaves it; the segments keep it open
     m.files.open_fails = "A:IN.TXT";
     m.keyboard.type("P");
     run_end(d);

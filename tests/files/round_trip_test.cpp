@@ -84,16 +84,21 @@ struct HostMachine {
     std::unique_ptr<DataArea> data = std::make_unique<DataArea>(DataArea{platform});
 };
 
-TEST(RoundTrip, FiveMegabytesThroughNextAndEnd)
+// A directory of its own with big.txt holding the file.
+fs::path directory_with(const std::string& file)
 {
     const fs::path dir =
         fs::temp_directory_path() / ("veltrane-round-trip-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    const std::string file = mixed_text(5 * 1024 * 1024);
     std::ofstream(dir / "big.txt", std::ios::binary) << file;
+    return dir;
+}
 
-    HostMachine m;
-    DataArea &d = *m.data;
+// Editing big.txt with name.TMP as the output, as the start-up leaves it:
+// the first segment read and shown.
+void start_editing(HostMachine& m, const fs::path& dir)
+{
+    DataArea& d = *m.data;
     std::string error;
     ASSERT_TRUE(
         m.files.configure({dir.string(), "", "", ""}, dir.string(), {}, m.log, m.process, error))
@@ -108,9 +113,9 @@ TEST(RoundTrip, FiveMegabytesThroughNextAndEnd)
     // Every split warning is answered.
     m.keyboard.on_wait = [&] { m.keyboard.type(" "); };
 
-    FileSlot &in = slot_of(d.files, SlotId::Input);
-    FileSlot &out = slot_of(d.files, SlotId::Output);
-    for (FileSlot *s : {&in, &out}) {
+    FileSlot& in = slot_of(d.files, SlotId::Input);
+    FileSlot& out = slot_of(d.files, SlotId::Output);
+    for (FileSlot* s : {&in, &out}) {
         s->fcb.drive = 1;
         std::ranges::copy(std::string_view("BIG     "), s->fcb.name.begin());
         std::ranges::copy(std::string_view("TXT"), s->fcb.extension.begin());
@@ -124,8 +129,13 @@ TEST(RoundTrip, FiveMegabytesThroughNextAndEnd)
     release_input(d);
     load_lines(d, as_many_as_fit);
     fill_rows(d.buffer, d.options, 1, 0, window_rows);
+}
 
-    LineRecord &field = d.commands.command_line;
+// NEXT * until the whole input is read (a thousand at most); the count.
+int next_to_the_end(DataArea& d)
+{
+    const FileSlot& in = slot_of(d.files, SlotId::Input);
+    LineRecord& field = d.commands.command_line;
     int segments = 1;
     while ((in.status & slot_status::at_eof) == 0 && segments < 1000) {
         const std::string next = "NEXT *\n";
@@ -136,7 +146,17 @@ TEST(RoundTrip, FiveMegabytesThroughNextAndEnd)
         clear_message(d);
         ++segments;
     }
-    EXPECT_GT(segments, 70);
+    return segments;
+}
+
+TEST(RoundTrip, FiveMegabytesThroughNextAndEnd)
+{
+    const std::string file = mixed_text(5 * 1024 * 1024);
+    const fs::path dir = directory_with(file);
+    HostMachine m;
+    DataArea& d = *m.data;
+    start_editing(m, dir);
+    EXPECT_GT(next_to_the_end(d), 70);
     EXPECT_EQ(read_file(dir / "big.txt"), file) << "the input is untouched until END";
     d.buffer.text.flags |= buffer_flag::modified;
     (void)cmd_end(d);
@@ -145,6 +165,28 @@ TEST(RoundTrip, FiveMegabytesThroughNextAndEnd)
     EXPECT_TRUE(result == expected_output(file))
         << "sizes " << result.size() << " and " << expected_output(file).size();
     EXPECT_FALSE(fs::exists(dir / "big.tmp"));
+    fs::remove_all(dir);
+}
+
+// Another program saves over the input (a new file renamed to its name)
+// after the first segment: the segments go on through the file that was
+// opened, so what is written never mixes the two.
+TEST(RoundTrip, TheSegmentsGoOnThroughTheInputOpenedWhenItsNameIsTakenOver)
+{
+    const std::string file = mixed_text(1024 * 1024);
+    const fs::path dir = directory_with(file);
+    HostMachine m;
+    DataArea& d = *m.data;
+    start_editing(m, dir);
+    std::ofstream(dir / "saved.txt", std::ios::binary) << std::string(2 * file.size(), 'x');
+    fs::rename(dir / "saved.txt", dir / "big.txt");
+    EXPECT_GT(next_to_the_end(d), 10);
+    d.buffer.text.flags |= buffer_flag::modified;
+    (void)cmd_end(d);
+    ASSERT_EQ(d.session.edit_mode, EditMode::FileEnded);
+    const std::string result = read_file(dir / "big.txt");
+    EXPECT_TRUE(result == expected_output(file))
+        << "sizes " << result.size() << " and " << expected_output(file).size();
     fs::remove_all(dir);
 }
 
