@@ -12,6 +12,7 @@
 #include "commands/search_engine.hpp"
 #include "commands/tokenize.hpp"
 #include "data_area.hpp"
+#include "screen/change_guard.hpp"
 #include "screen/message_line.hpp"
 
 namespace veltrane {
@@ -165,10 +166,8 @@ void define(DataArea& data, const SearchArgument& search, const Parameters& p)
 CommandResult run_command(DataArea& data, Direction direction, bool change)
 {
     SearchState& s = data.commands.search;
-    if (change && (data.options.file_switches & file_switch::read_only) != 0) {
-        show_error(data, search_message(SearchMessage::ReadOnly));
+    if (change && !may_change_text(data, ChangeCheck::ReadOnly))
         return CommandResult::Done;
-    }
     s.remaining = 0;
     if (data.commands.tokens.count < 2) {
         if (repeat_ready(data, change)) {

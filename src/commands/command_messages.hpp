@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "screen/display.hpp"
+#include "screen/shared_messages.hpp"
 
 namespace veltrane {
 
@@ -25,11 +26,11 @@ constexpr std::array<MessageString, 9> command_message_texts{{
     "Command is NOT recognized.\n",
     "TOO FEW parameters in this command.\n",
     "TOO MANY parameters in this command.\n",
-    "INVALID count value.\n",
+    shared_text::invalid_count,
     "POSITIVE value is required.\n",
-    "INVALID disk drive specified.\n",
-    "File name must be UNIQUE.\n",
-    "INVALID file name specified.\n",
+    shared_text::invalid_drive,
+    shared_text::name_not_unique,
+    shared_text::invalid_file_name,
     "Requested scroll is OUT OF RANGE.\n",
 }};
 static_assert(command_message_texts.size() == std::size_t(CommandMessage::ScrollOutOfRange) + 1);

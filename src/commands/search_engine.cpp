@@ -11,29 +11,30 @@
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
 #include "editing/line_actions.hpp"
+#include "screen/change_guard.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/message_line.hpp"
+#include "screen/shared_messages.hpp"
 #include "screen/window.hpp"
 
 namespace veltrane {
 
 namespace {
 
-constexpr std::array<MessageString, 18> search_message_texts{{
-    "Input file is READ ONLY, cannot modify.\n",
+constexpr std::array<MessageString, 17> search_message_texts{{
     "Search argument is NOT defined.\n",
     "Change argument is NOT defined.\n",
     "Search argument is INVALID.\n",
     "Search argument is TOO LONG.\n",
     "Change argument NOT found.\n",
     "Change argument is TOO LONG\n",
-    "INVALID left boundary given.\n",
-    "INVALID right boundary given.\n",
-    "Left & right boundaries OVERLAP.\n",
-    "Text buffer is EMPTY. Request cancelled.\n",
+    shared_text::invalid_left_boundary,
+    shared_text::invalid_right_boundary,
+    shared_text::boundaries_overlap,
+    shared_text::buffer_empty,
     "Already at END of text. Request cancelled.\n",
     "Already at START of text. Request cancelled.\n",
-    "Text buffer free space BELOW MINIMUM. NO MORE changes.\n",
+    shared_text::below_minimum,
     "Search argument NOT found.\n",
     "      occurrences were found.\n",
     "Search argument NOT found. NO changes made.\n",
@@ -52,11 +53,6 @@ SearchState& state(DataArea& data)
     return data.commands.search;
 }
 
-bool read_only(const DataArea& data)
-{
-    return (data.options.file_switches & file_switch::read_only) != 0;
-}
-
 // The buffer holds only part of the file: the input is not all read, or text has already gone
 // to the output.
 bool part_file(DataArea& data)
@@ -64,7 +60,7 @@ bool part_file(DataArea& data)
     const FileSlot& input = slot_of(data.files, SlotId::Input);
     if ((input.status & (slot_status::new_file | slot_status::at_eof)) == 0)
         return true;
-    if (read_only(data))
+    if (is_read_only(data.options))
         return false;
     const FileSlot& output = slot_of(data.files, SlotId::Output);
     return output.write_position != 0 || output.write_cursor != 0;
@@ -437,7 +433,7 @@ void show_changes(DataArea& data, std::uint16_t top, std::uint16_t at)
     write_space_field(data.screen, data.buffer);
     data.buffer.text.flags |= buffer_flag::modified;
     // Below the minimum free space no more changes are offered.
-    if ((data.buffer.text.flags & buffer_flag::below_minimum) != 0)
+    if (is_below_minimum(data.buffer.text))
         disable_change_keys(data);
 }
 
@@ -492,14 +488,8 @@ void change(DataArea& data, ScanStart start, std::uint16_t count, bool up)
     s.remaining_changes = std::max<std::uint16_t>(count, 1);
     if (!commit_rows(data.buffer))
         return;
-    if ((data.buffer.text.flags & buffer_flag::below_minimum) != 0) {
-        show_error(data, search_message(SearchMessage::BelowMinimum));
+    if (!may_change_text(data, ChangeCheck::Room) || !may_change_text(data, ChangeCheck::ReadOnly))
         return;
-    }
-    if (read_only(data)) {
-        show_error(data, search_message(SearchMessage::ReadOnly));
-        return;
-    }
     s.changes_made = 0;
     std::uint16_t top = window_top(data);
     std::uint16_t last = 0;
@@ -568,8 +558,8 @@ void enable_search_keys(DataArea& data)
 void enable_change_keys(DataArea& data)
 {
     const std::uint8_t both = search_flag::search_defined | search_flag::change_defined;
-    if ((state(data).flags & both) != both || read_only(data) ||
-        (data.buffer.text.flags & buffer_flag::below_minimum) != 0)
+    if ((state(data).flags & both) != both || is_read_only(data.options) ||
+        is_below_minimum(data.buffer.text))
         return;
     for (int slot : change_slots)
         enable_key(data.screen, slot);

@@ -40,7 +40,6 @@ void enable_repeat_keys(DataArea& data);
 
 // The engine's messages, byte exact.
 enum class SearchMessage : std::uint8_t {
-    ReadOnly,
     SearchNotDefined,
     ChangeNotDefined,
     SearchInvalid,

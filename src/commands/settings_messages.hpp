@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "screen/display.hpp"
+#include "screen/shared_messages.hpp"
 
 namespace veltrane {
 
@@ -29,15 +30,15 @@ enum class SettingsMessage : std::uint8_t {
 
 constexpr std::array<MessageString, 14> settings_message_texts{{
     "Keyword \"OFF\" expected.\n",
-    "INVALID left boundary given.\n",
-    "INVALID right boundary given.\n",
-    "Left & right boundaries OVERLAP.\n",
-    "INVALID left margin given.\n",
-    "INVALID right margin given.\n",
-    "Left & Right margins OVERLAP.\n",
-    "Requested function is NOT ALLOWED on this line.\n",
+    shared_text::invalid_left_boundary,
+    shared_text::invalid_right_boundary,
+    shared_text::boundaries_overlap,
+    shared_text::invalid_left_margin,
+    shared_text::invalid_right_margin,
+    shared_text::margins_overlap,
+    shared_text::not_allowed_on_line,
     "Current line is: XXXXX\n",
-    "Text buffer free space BELOW MINIMUM. NO MORE changes.\n",
+    shared_text::below_minimum,
     "SET command option is NOT recognized.\n",
     "Value of SET option is INVALID.\n",
     "Disk ?: is currently selected.\n",

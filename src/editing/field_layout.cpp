@@ -10,6 +10,7 @@
 #include "editing/field_entry.hpp"
 #include "screen/display.hpp"
 #include "screen/message_line.hpp"
+#include "screen/shared_messages.hpp"
 #include "screen/window.hpp"
 
 namespace veltrane {
@@ -18,8 +19,7 @@ const std::string_view line_full_message = "Line is FULL. Insert character(s) NO
 
 namespace {
 
-constexpr MessageString below_minimum_message =
-    "Text buffer free space BELOW MINIMUM. NO MORE changes.\n";
+constexpr MessageString below_minimum_message = shared_text::below_minimum;
 
 std::uint8_t shown_byte(const FieldEntry& e, std::uint8_t byte)
 {

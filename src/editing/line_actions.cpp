@@ -9,10 +9,12 @@
 #include "data_area.hpp"
 #include "editing/edit_field.hpp"
 #include "editing/pending_marks.hpp"
+#include "screen/change_guard.hpp"
 #include "screen/display.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/keyboard_input.hpp"
 #include "screen/message_line.hpp"
+#include "screen/shared_messages.hpp"
 #include "screen/window.hpp"
 
 namespace veltrane {
@@ -21,9 +23,8 @@ namespace {
 
 constexpr int undelete_slot = 16;
 constexpr MessageString no_saved_lines = "There are NO saved lines to recover.\n";
-constexpr MessageString not_allowed = "Requested function is NOT ALLOWED on this line.\n";
-constexpr MessageString below_minimum = "Text buffer free space BELOW MINIMUM. NO MORE changes.\n";
-constexpr MessageString read_only = "Input file is READ ONLY, cannot modify.\n";
+constexpr MessageString not_allowed = shared_text::not_allowed_on_line;
+constexpr MessageString below_minimum = shared_text::below_minimum;
 constexpr MessageString cannot_split = "Line cannot be SPLIT at this point.\n";
 
 bool is_text(const LineRecord* line)
@@ -131,7 +132,7 @@ void undelete_line(DataArea& data)
         show_error(data, not_allowed);
         return;
     }
-    if ((data.buffer.text.flags & buffer_flag::below_minimum) != 0 || !commit_rows(data.buffer)) {
+    if (is_below_minimum(data.buffer.text) || !commit_rows(data.buffer)) {
         show_error(data, below_minimum);
         return;
     }
@@ -194,10 +195,8 @@ std::uint16_t offset_of_column(const LineRecord& line, int column)
 KeyResult key_split(DataArea& data)
 {
     data.session.cursor = data.session.entry;
-    if ((data.options.file_switches & file_switch::read_only) != 0) {
-        show_error(data, read_only);
+    if (!may_change_text(data, ChangeCheck::ReadOnly))
         return KeyResult::Done;
-    }
     if (!commit_rows(data.buffer)) {
         show_error(data, below_minimum);
         return KeyResult::Done;

@@ -13,6 +13,7 @@
 #include "files/load_lines.hpp"
 #include "files/segments.hpp"
 #include "files/write_lines.hpp"
+#include "screen/change_guard.hpp"
 #include "screen/message_line.hpp"
 
 namespace veltrane {
@@ -213,7 +214,7 @@ Ending complete_output(DataArea& data)
 void run_end(DataArea& data)
 {
     TextBuffer& text = data.buffer.text;
-    if (switch_on(data, file_switch::read_only)) {
+    if (is_read_only(data.options)) {
         show_error(data, message_text(FileMessage::ReadOnlyEnd));
         return;
     }

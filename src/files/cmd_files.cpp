@@ -6,6 +6,7 @@
 #include "data_area.hpp"
 #include "files/file_commands.hpp"
 #include "files/file_slots.hpp"
+#include "screen/change_guard.hpp"
 #include "screen/message_line.hpp"
 
 namespace veltrane {
@@ -51,7 +52,7 @@ CommandResult cmd_files(DataArea& data)
     const FileSlot& input = slot_of(data.files, SlotId::Input);
     const FileSlot& output = slot_of(data.files, SlotId::Output);
     const FileSlot& extract = slot_of(data.files, SlotId::Extract);
-    const bool read_only = (data.options.file_switches & file_switch::read_only) != 0;
+    const bool read_only = is_read_only(data.options);
     const bool new_input = (input.status & slot_status::new_file) != 0;
     if (new_input)
         put_text(line, in_at, "New File");

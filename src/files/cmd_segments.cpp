@@ -12,6 +12,7 @@
 #include "files/load_lines.hpp"
 #include "files/segments.hpp"
 #include "files/write_lines.hpp"
+#include "screen/change_guard.hpp"
 #include "screen/message_line.hpp"
 #include "screen/window.hpp"
 
@@ -137,7 +138,7 @@ bool run_get(DataArea& data)
 bool run_put(DataArea& data)
 {
     TextBuffer& text = data.buffer.text;
-    const bool read_only = switch_on(data, file_switch::read_only);
+    const bool read_only = is_read_only(data.options);
     if (!read_only) {
         if ((text.flags & buffer_flag::put_overlap) != 0) {
             show_error(data, message_text(FileMessage::PutOverlap));

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "screen/display.hpp"
+#include "screen/shared_messages.hpp"
 
 namespace veltrane {
 
@@ -43,15 +44,14 @@ enum class FileMessage : std::uint8_t {
     ExtractCancelled,   // E, EE without an extract file
     BufferEmpty,        // E, EE on an empty text
     ExtractIsInUse,     // EOPEN of the input, the output or the checkpoint
-    ReadOnlyModify,     // MERGE with READ ONLY
     BelowMinimum,       // MERGE below the minimum free space
     MergeOver64K,       // MERGE of 65,536 bytes or more
     MergeOverMemory,    // MERGE of a file the buffer could never take
     MergeNoRoom,        // MERGE of a file larger than the free space
 };
 
-constexpr std::array<MessageString, 35> file_message_texts{{
-    "Requested file NOT found.\n",
+constexpr std::array<MessageString, 34> file_message_texts{{
+    shared_text::file_not_found,
     "Diskette Directory on Drive   is FULL!!\n",
     "Diskette on Drive  : is FULL!!\n",
     "Directory ERROR on Drive   File may be LOST!!\n",
@@ -63,7 +63,7 @@ constexpr std::array<MessageString, 35> file_message_texts{{
     "Part of file has been read. More data remains.\n",
     "PUT terminated by in-place OVERLAP.\n",
     "QUIT will NO LONGER be possible if PUT command is executed. Proceed?  {Y or N} \x10 \n",
-    "Requested function is NOT ALLOWED on this line.\n",
+    shared_text::not_allowed_on_line,
     "File is READ-ONLY. Use QUIT command to terminate.\n",
     "File has NOT been modified. SAVE anyway?  {Y or N} \x10 \n",
     "Rename of input file to BAK FAILED. Output file saved as Filename.TMP. \n",
@@ -79,10 +79,9 @@ constexpr std::array<MessageString, 35> file_message_texts{{
     "Extract file already exists. Want to OVER WRITE?  {Y or N} \x10 \n",
     "Extract file is NOT open.\n",
     "EXTRACT file is NOT open. Request cancelled\n",
-    "Text buffer is EMPTY. Request cancelled.\n",
+    shared_text::buffer_empty,
     "Extract file must not be a file in use. Request cancelled.\n",
-    "Input file is READ ONLY, cannot modify.\n",
-    "Text buffer free space BELOW MINIMUM. NO MORE changes.\n",
+    shared_text::below_minimum,
     "File size is > 64K bytes. Cannot MERGE.\n",
     "File size exceeds available memory. Cannot MERGE.\n",
     "Not enough free space for MERGE. Use PUT command first.\n",

@@ -15,6 +15,7 @@
 #include "files/file_messages.hpp"
 #include "files/file_slots.hpp"
 #include "files/load_lines.hpp"
+#include "screen/change_guard.hpp"
 #include "screen/message_line.hpp"
 #include "screen/window.hpp"
 
@@ -203,13 +204,11 @@ void redo_window(DataArea& data, std::uint16_t insertion)
 bool merge_allowed(DataArea& data)
 {
     const bool committed = commit_rows(data.buffer);
-    if ((data.options.file_switches & file_switch::read_only) != 0) {
-        show_error(data, message_text(FileMessage::ReadOnlyModify));
+    if (!may_change_text(data, ChangeCheck::ReadOnly))
         return false;
-    }
     // A window that cannot be written back has no room left either; the
     // merge would move the text under its changed lines.
-    if (!committed || (data.buffer.text.flags & buffer_flag::below_minimum) != 0) {
+    if (!committed || is_below_minimum(data.buffer.text)) {
         show_error(data, message_text(FileMessage::BelowMinimum));
         return false;
     }

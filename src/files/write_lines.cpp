@@ -9,6 +9,7 @@
 #include "data_area.hpp"
 #include "files/file_messages.hpp"
 #include "files/file_slots.hpp"
+#include "screen/change_guard.hpp"
 #include "screen/message_line.hpp"
 #include "screen/window.hpp"
 
@@ -119,7 +120,7 @@ bool write_lines(DataArea& data, std::uint16_t end_offset)
 bool quit_file(DataArea& data, bool ask)
 {
     (void)commit_rows(data.buffer);
-    const bool read_only = (data.options.file_switches & file_switch::read_only) != 0;
+    const bool read_only = is_read_only(data.options);
     FileSlot& input = slot_of(data.files, SlotId::Input);
     FileSlot& output = slot_of(data.files, SlotId::Output);
     if (!read_only) {

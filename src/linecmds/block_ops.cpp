@@ -11,19 +11,12 @@
 #include "files/extract.hpp"
 #include "linecmds/line_commands.hpp"
 #include "printing/print_line.hpp"
+#include "screen/change_guard.hpp"
 
 namespace veltrane {
 namespace {
 
 constexpr std::uint16_t longest_gather = 140;  // the joined line with its 0x0A
-
-bool read_only(DataArea& data)
-{
-    if ((data.options.file_switches & file_switch::read_only) == 0)
-        return false;
-    show_line_error(data, LineMessage::ReadOnly);
-    return true;
-}
 
 // Copies the block to the destination. A copy that would leave less than
 // the minimum free space is refused and nothing changes.
@@ -31,9 +24,9 @@ bool copy_block(DataArea& data)
 {
     BlockOperation& op = data.linecmds.block;
     TextBuffer& text = data.buffer.text;
-    if (read_only(data))
+    if (!may_change_text(data, ChangeCheck::ReadOnly))
         return false;
-    const bool room = (text.flags & buffer_flag::below_minimum) == 0 &&
+    const bool room = !is_below_minimum(text) &&
                       text.free >= minimum_free && text.free - minimum_free >= op.block_length;
     if (!room || !open_gap(data.buffer, op.destination, op.block_length)) {
         show_line_error(data, LineMessage::NoSpace);
@@ -99,7 +92,7 @@ std::uint8_t line_move(DataArea& data)
 
 std::uint8_t line_delete(DataArea& data)
 {
-    if (read_only(data))
+    if (!may_change_text(data, ChangeCheck::ReadOnly))
         return line_result::finished;
     remove_block(data);
     data.linecmds.block.window_line = data.linecmds.block.block_start;
@@ -109,7 +102,7 @@ std::uint8_t line_delete(DataArea& data)
 std::uint8_t line_gather(DataArea& data)
 {
     const BlockOperation& op = data.linecmds.block;
-    if (read_only(data))
+    if (!may_change_text(data, ChangeCheck::ReadOnly))
         return line_result::finished;
     if (op.block_length > longest_gather) {
         show_line_error(data, LineMessage::GatherTooLong);

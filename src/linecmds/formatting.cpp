@@ -12,6 +12,7 @@
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
 #include "linecmds/line_commands.hpp"
+#include "screen/change_guard.hpp"
 #include "screen/message_line.hpp"
 
 namespace veltrane {
@@ -302,11 +303,7 @@ void run_block(Run& r, bool tabs)
 
 bool refused(DataArea& data)
 {
-    if ((data.options.file_switches & file_switch::read_only) != 0) {
-        show_line_error(data, LineMessage::ReadOnly);
-        return true;
-    }
-    return false;
+    return !may_change_text(data, ChangeCheck::ReadOnly);
 }
 
 void show_unformatted(DataArea& data, std::uint16_t count)
@@ -334,7 +331,7 @@ std::uint8_t format_block(DataArea& data, Mode mode, bool tabs)
     data.linecmds.justify_side = side;
     const TextBuffer& text = data.buffer.text;
     const bool short_of_room = trial.growth > 0 &&
-                               ((text.flags & buffer_flag::below_minimum) != 0 ||
+                               (is_below_minimum(text) ||
                                 text.free < minimum_free || text.free - minimum_free < trial.growth);
     if (trial.failed || short_of_room) {
         show_error(data, formatting_texts[std::size_t(trial.failed ? FormatMessage::TooLong

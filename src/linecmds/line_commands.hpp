@@ -14,6 +14,7 @@
 #include "linecmds/formatting.hpp"
 #include "linecmds/linecmds_state.hpp"
 #include "screen/display.hpp"
+#include "screen/shared_messages.hpp"
 
 namespace veltrane {
 
@@ -97,7 +98,6 @@ static_assert(std::ranges::all_of(line_command_table, [](const LineCommandRow& r
 }));
 
 enum class LineMessage : std::uint8_t {
-    ReadOnly,
     NotRecognized,
     NotAllowedHere,
     AlreadyDefined,
@@ -115,17 +115,16 @@ enum class LineMessage : std::uint8_t {
     GatherTooLong,
 };
 
-constexpr std::array<MessageString, 16> line_message_texts{{
-    "Input file is READ ONLY, cannot modify.\n",
+constexpr std::array<MessageString, 15> line_message_texts{{
     "Line command NOT recognized.\n",
-    "Requested function is NOT ALLOWED on this line.\n",
+    shared_text::not_allowed_on_line,
     "Sub-command ALREADY defined.\n",
     "Destination NOT allowed with this line command.\n",
     "Count NOT allowed with this sub-command.\n",
     "Sub-command verb CONFLICTS with existing command.\n",
     "Source and destination OVERLAP.\n",
     "Destination is ALREADY defined.\n",
-    "INVALID count value.\n",
+    shared_text::invalid_count,
     "Block boundary extends past end of text.\n",
     "Block boundary extends past start of text.\n",
     "Destination OVERLAPS data block.\n",

@@ -9,6 +9,7 @@
 #include "editing/scrolling.hpp"
 #include "files/files_state.hpp"
 #include "files/load_lines.hpp"
+#include "screen/change_guard.hpp"
 #include "screen/display.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/keyboard_input.hpp"
@@ -28,7 +29,7 @@ constexpr MessageString new_file_input = " New File. Editor has entered INPUT mo
 
 void set_up_function_keys(DataArea& data)
 {
-    const bool read_only = data.options.file_switches & file_switch::read_only;
+    const bool read_only = is_read_only(data.options);
     assign_key_list(data.screen, read_only ? std::span<const KeyListRow>(read_only_key_list)
                                            : std::span<const KeyListRow>(normal_key_list),
                     data.screen.keys.actions);
@@ -55,7 +56,7 @@ EditMode first_mode(const DataArea& data, bool new_file)
 {
     if (new_file)
         return EditMode::Input;
-    if (data.options.file_switches & file_switch::read_only)
+    if (is_read_only(data.options))
         return EditMode::CommandLine;
     return EditMode::TextEditing;
 }

@@ -13,10 +13,12 @@
 #include "editing/edit_field.hpp"
 #include "editing/input_lines.hpp"
 #include "editing/line_actions.hpp"
+#include "screen/change_guard.hpp"
 #include "screen/display.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/keyboard_input.hpp"
 #include "screen/message_line.hpp"
+#include "screen/shared_messages.hpp"
 #include "screen/window.hpp"
 #include "session/dispatch.hpp"
 #include "session/text_modes.hpp"
@@ -25,10 +27,8 @@ namespace veltrane {
 
 namespace {
 
-constexpr MessageString read_only_message = "Input file is READ ONLY, cannot modify.\n";
-constexpr MessageString below_minimum_message =
-    "Text buffer free space BELOW MINIMUM. NO MORE changes.\n";
-constexpr MessageString not_allowed_message = "Requested function is NOT ALLOWED on this line.\n";
+constexpr MessageString below_minimum_message = shared_text::below_minimum;
+constexpr MessageString not_allowed_message = shared_text::not_allowed_on_line;
 
 // INSERT, DELETE, END, QUIT and UNDELE are off while INPUT mode runs.
 constexpr std::array<int, 5> mode_off_slots{5, 6, 13, 14, 16};
@@ -39,11 +39,6 @@ struct InputRun {
     LineRecord* line = nullptr;  // the new line being typed
     std::uint8_t overflow = 0;
 };
-
-bool below_minimum(const DataArea& data)
-{
-    return (data.buffer.text.flags & buffer_flag::below_minimum) != 0;
-}
 
 void switch_keys_off(DataArea& data)
 {
@@ -212,7 +207,7 @@ bool finish_line(DataArea& data, InputRun& run)
 {
     LineRecord& line = *run.line;
     const bool changed = (line.flags & line_flag::changed) != 0;
-    const bool another = !below_minimum(data) && data.session.edit_mode == EditMode::Input;
+    const bool another = !is_below_minimum(data.buffer.text) && data.session.edit_mode == EditMode::Input;
     if (changed && !carry_waiting(data)) {
         if (another) {
             wrap_line(data, line, run.overflow);
@@ -262,8 +257,7 @@ void run_lines(DataArea& data, InputRun& run)
         show_error(data, not_allowed_message);
         return;
     }
-    if (below_minimum(data)) {
-        show_error(data, below_minimum_message);
+    if (!may_change_text(data, ChangeCheck::Room)) {
         data.session.edit_mode = EditMode::CommandLine;
         return;
     }
@@ -293,8 +287,7 @@ void input_mode_loop(DataArea& data)
     insert_state_off(data);
     data.editing.input_record = pool_take(data.buffer, line_text_size);
     clear_carry(data);
-    if ((data.options.file_switches & file_switch::read_only) != 0) {
-        show_error(data, read_only_message);
+    if (!may_change_text(data, ChangeCheck::ReadOnly)) {
         data.session.edit_mode = EditMode::CommandLine;
     } else {
         run_lines(data, run);

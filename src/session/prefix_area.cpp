@@ -9,6 +9,7 @@
 #include "data_area.hpp"
 #include "editing/edit_field.hpp"
 #include "linecmds/line_commands.hpp"
+#include "screen/change_guard.hpp"
 #include "screen/keyboard_input.hpp"
 #include "screen/window.hpp"
 #include "session/dispatch.hpp"
@@ -60,9 +61,9 @@ FieldExit edit_prefix(DataArea& data, LineRecord& prefix, int row)
 
 void prefix_area_loop(DataArea& data)
 {
-    if (!commit_rows(data.buffer) || (data.options.file_switches & file_switch::read_only) != 0) {
-        if ((data.options.file_switches & file_switch::read_only) != 0)
-            show_line_error(data, LineMessage::ReadOnly);
+    const bool committed = commit_rows(data.buffer);
+    const bool writable = may_change_text(data, ChangeCheck::ReadOnly);
+    if (!committed || !writable) {
         data.session.edit_mode = EditMode::CommandLine;
         return;
     }

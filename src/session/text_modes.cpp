@@ -11,10 +11,12 @@
 #include "editing/edit_field.hpp"
 #include "editing/line_actions.hpp"
 #include "editing/scrolling.hpp"
+#include "screen/change_guard.hpp"
 #include "screen/display.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/keyboard_input.hpp"
 #include "screen/message_line.hpp"
+#include "screen/shared_messages.hpp"
 #include "screen/window.hpp"
 #include "session/dispatch.hpp"
 
@@ -23,9 +25,6 @@ namespace veltrane {
 namespace {
 
 constexpr int split_slot = 17;
-constexpr MessageString read_only_message = "Input file is READ ONLY, cannot modify.\n";
-constexpr MessageString below_minimum_message =
-    "Text buffer free space BELOW MINIMUM. NO MORE changes.\n";
 
 bool is_fixed(const LineRecord& line)
 {
@@ -42,8 +41,7 @@ bool edit_cursor_row(DataArea& data, FieldExit& exit)
         data.session.edit_mode = EditMode::CommandLine;
         return false;
     }
-    if ((text.flags & buffer_flag::below_minimum) != 0) {
-        show_error(data, below_minimum_message);
+    if (!may_change_text(data, ChangeCheck::Room)) {
         data.session.edit_mode = EditMode::CommandLine;
         return false;
     }
@@ -83,8 +81,7 @@ bool edit_cursor_row(DataArea& data, FieldExit& exit)
 
 void text_mode_loop(DataArea& data)
 {
-    if ((data.options.file_switches & file_switch::read_only) != 0) {
-        show_error(data, read_only_message);
+    if (!may_change_text(data, ChangeCheck::ReadOnly)) {
         data.session.edit_mode = EditMode::CommandLine;
     } else {
         enable_key(data.screen, split_slot);

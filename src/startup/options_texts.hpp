@@ -8,6 +8,7 @@
 
 #include "screen/display.hpp"
 #include "screen/screen_texts.hpp"
+#include "screen/shared_messages.hpp"
 
 namespace veltrane {
 
@@ -141,11 +142,11 @@ enum class StartupMessage : std::uint8_t {
 };
 
 inline constexpr std::array<MessageString, std::size_t(StartupMessage::Count)> startup_messages{{
-    "INVALID disk drive specified.\n",
-    "File name must be UNIQUE.\n",
-    "INVALID file name specified.\n",
+    shared_text::invalid_drive,
+    shared_text::name_not_unique,
+    shared_text::invalid_file_name,
     "File extension TMP is NOT ALLOWED.\n",
-    "Requested file NOT found.\n",
+    shared_text::file_not_found,
     "Output File REQUIRED with NEW Input File.\n",
     "Output file already exists. Want to OVER WRITE?  {Y or N} \x10 \n",
     "Requested display mode INVALID.\n",
@@ -154,7 +155,7 @@ inline constexpr std::array<MessageString, std::size_t(StartupMessage::Count)> s
     "Diskette full, profile not written. Press any key to continue.\n",
     "Profile could NOT be read. Name another or erase the field.\n",
     "Profile values out of range were reset to default.\n",
-    "INVALID file name specified.\n",
+    shared_text::invalid_file_name,
     "Checkpoint FAILED, recycle NOT available. Press any key to continue.\n",
     "Recycle FAILED-- Returning to DOS.\n",
 }};

@@ -10,6 +10,7 @@
 #include "commands/parse_values.hpp"
 #include "data_area.hpp"
 #include "screen/message_line.hpp"
+#include "screen/shared_messages.hpp"
 #include "startup/profile_screens.hpp"
 #include "startup/startup_files.hpp"
 
@@ -29,9 +30,9 @@ constexpr std::array<MessageString, std::size_t(OptionMessage::Count)> option_me
     "INVALID Option Value reset to default.\n",
     "INVALID buffer reserve value.\n",
     "OVERLAPPING left or right boundary.\n",
-    "INVALID left margin given.\n",
-    "INVALID right margin given.\n",
-    "Left & Right margins OVERLAP.\n",
+    shared_text::invalid_left_margin,
+    shared_text::invalid_right_margin,
+    shared_text::margins_overlap,
     "INVALID paragraph indent.\n",
     "INVALID printer unit given.\n",
     "INVALID printer width given. \n",

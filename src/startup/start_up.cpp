@@ -11,6 +11,7 @@
 
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
+#include "screen/change_guard.hpp"
 #include "screen/display.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/keyboard_input.hpp"
@@ -81,7 +82,7 @@ void recycle_start(DataArea& data)
     set_up_text_buffer(data);
     lock_states_off(data);
     insert_state_off(data);
-    const bool read_only = (data.options.file_switches & file_switch::read_only) != 0;
+    const bool read_only = is_read_only(data.options);
     if (!read_only)
         keep_last_output(data);
     init_primary_fields(data);

@@ -15,6 +15,7 @@
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
 #include "files/file_slots.hpp"
+#include "screen/change_guard.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/message_line.hpp"
 #include "session/session_state.hpp"
@@ -177,7 +178,7 @@ KeyResult begin_editing(DataArea& data)
         if (!open_input(data, input))
             return not_possible(data);
         if ((input.status & slot_status::in_place) != 0 ||
-            switch_on(data, file_switch::read_only)) {
+            is_read_only(data.options)) {
             ready_to_edit(data);
             return can_begin;
         }
