@@ -25,9 +25,10 @@ namespace {
 // The bell has neither pitch nor length. It rings for the long tones (the
 // information and error tones) and for the low click of a refused key; the
 // high click that confirms a toggle or a finished command stays silent, as
-// it would ring on nearly every action. A tone lasts at most two tone units;
-// the next tone waits by sleeping until the last one is over, so tones never
-// run together, but nothing else waits for a tone: the screen keeps its pace.
+// it would ring on nearly every action. Nothing waits for a tone: a tone
+// that comes while the last one would still sound (two tone units at most)
+// rings no second bell, so that tones never run together, and the keys and
+// the screen keep their pace.
 class TerminalSound final : public SoundDevice {
 public:
     TerminalSound(TerminalSession& terminal, TerminalVideo& screen, EventLog& event_log)
@@ -89,12 +90,16 @@ void TerminalSound::tone(std::uint16_t divisor, std::uint8_t units)
     const bool high_click = units <= 1 && divisor < 1024;
     if (session.quiet || high_click || units == 0)
         return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const bool still_sounding = now.tv_sec < sounding_until.tv_sec ||
+                                (now.tv_sec == sounding_until.tv_sec && now.tv_nsec < sounding_until.tv_nsec);
+    if (still_sounding)
+        return;
     video.present();  // a PC shows what was written before the tone sounds
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &sounding_until, nullptr) == EINTR) {
-    }
     ring_terminal_bell(session);
     const long ms = long(tone_unit_ms * std::min<unsigned>(units, 2));
-    clock_gettime(CLOCK_MONOTONIC, &sounding_until);
+    sounding_until = now;
     sounding_until.tv_nsec += ms * 1000000L;
     if (sounding_until.tv_nsec >= 1000000000L) {
         sounding_until.tv_sec += 1;
