@@ -64,6 +64,8 @@ void move_text_down(BufferState& buffer, std::uint16_t offset, std::uint16_t cou
                                  std::uint16_t count, std::uint16_t& result);
 [[nodiscard]] bool lines_back(const TextBuffer& text, std::uint16_t offset, std::uint16_t count,
                               std::uint16_t& result);
+// The first byte of the buffer line that holds the offset.
+std::uint16_t line_start(const TextBuffer& text, std::uint16_t at);
 [[nodiscard]] bool find_forward(const TextBuffer& text, std::uint16_t offset,
                                 std::span<const std::uint8_t> string, std::uint16_t& found);
 [[nodiscard]] bool find_back(const TextBuffer& text, std::uint16_t offset,

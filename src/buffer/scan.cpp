@@ -89,4 +89,11 @@ bool find_back(const TextBuffer& text, std::uint16_t offset, std::span<const std
     return false;
 }
 
+std::uint16_t line_start(const TextBuffer& text, std::uint16_t at)
+{
+    while (at > text.start && text.bytes[at - 1] != 0x0A)
+        --at;
+    return at;
+}
+
 } // namespace veltrane

@@ -11,6 +11,7 @@
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
 #include "editing/line_actions.hpp"
+#include "editing/scrolling.hpp"
 #include "screen/change_guard.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/message_line.hpp"
@@ -82,13 +83,6 @@ void show_result(DataArea& data, SearchMessage message, const std::uint16_t* num
     std::copy(end.begin(), end.end(), text.begin() + std::ptrdiff_t(size));
     size += end.size();
     show_info(data, MessageString(reinterpret_cast<const char*>(text.data()), size));
-}
-
-std::uint16_t line_start(const TextBuffer& text, std::uint16_t at)
-{
-    while (at > text.start && text.bytes[at - 1] != 0x0A)
-        --at;
-    return at;
 }
 
 // The display columns of the first and the last character of an occurrence.
@@ -240,44 +234,6 @@ void set_horizontal(DataArea& data, int column)
     write_window_field(data.screen);
 }
 
-// The window row whose record holds the buffer offset, 0 when rows 1 to 23 have none.
-int row_of(DataArea& data, std::uint16_t at)
-{
-    for (int row = 1; row < window_rows; ++row) {
-        const LineRecord* line = row_line(data.buffer, row);
-        if (line != nullptr && (line->entry_options & entry_option::fixed) == 0 &&
-            at >= line->buffer_offset && at < line->buffer_offset + line->stored_length)
-            return row;
-    }
-    return 0;
-}
-
-void refill(DataArea& data, std::uint16_t top)
-{
-    release_rows(data.buffer, 1, window_rows);
-    fill_rows(data.buffer, data.options, 1, top, window_rows);
-}
-
-std::uint16_t top_above(const DataArea& data, std::uint16_t line)
-{
-    std::uint16_t top = data.buffer.text.start;
-    (void)lines_back(data.buffer.text, line, 12, top);
-    return top;
-}
-
-// The record position of the character at the buffer offset.
-int position_in(const LineRecord& line, std::uint16_t at)
-{
-    int chars = at - line.buffer_offset;
-    int p = 1;
-    while (p < line_text_size && (chars > 0 || line.text[std::size_t(p - 1)] == tab_filler)) {
-        if (line.text[std::size_t(p - 1)] != tab_filler)
-            --chars;
-        ++p;
-    }
-    return p;
-}
-
 // Draws length characters from the record position of the row in the found-text highlight,
 // tabs as blanks, up to the last visible column; the cursor stays where it was.
 void paint_found(DataArea& data, int row, int first, std::uint16_t length)
@@ -304,10 +260,10 @@ void paint_found(DataArea& data, int row, int first, std::uint16_t length)
 // shows length characters of it highlighted. The window must hold it on rows 1 to 23.
 void show_found(DataArea& data, std::uint16_t at, std::uint16_t length)
 {
-    const int row = row_of(data, at);
+    const int row = row_of_offset(data, at);
     if (row == 0)
         return;
-    const int first = position_in(*row_line(data.buffer, row), at);
+    const int first = position_of_offset(*row_line(data.buffer, row), at);
     data.session.cursor = {std::uint8_t(first), std::uint8_t(row)};
     set_horizontal(data, first);
     redraw_rows(data, 1, window_rows);
@@ -324,10 +280,10 @@ void show_search_result(DataArea& data, std::uint16_t at)
 {
     const TextBuffer& text = data.buffer.text;
     const std::uint16_t line = line_start(text, at);
-    if (row_of(data, at) == 0)
-        refill(data, top_above(data, line));
-    if (row_of(data, at) == 0)
-        refill(data, text.start);
+    if (row_of_offset(data, at) == 0)
+        refill_window(data, window_top_above(data, line));
+    if (row_of_offset(data, at) == 0)
+        refill_window(data, text.start);
     show_found(data, at, state(data).search.length);
 }
 
@@ -423,11 +379,11 @@ std::uint16_t window_top(DataArea& data)
 void show_changes(DataArea& data, std::uint16_t top, std::uint16_t at)
 {
     SearchState& s = state(data);
-    refill(data, top);
-    if (row_of(data, at) == 0)
-        refill(data, top_above(data, line_start(data.buffer.text, at)));
-    if (row_of(data, at) == 0)
-        refill(data, data.buffer.text.start);
+    refill_window(data, top);
+    if (row_of_offset(data, at) == 0)
+        refill_window(data, window_top_above(data, line_start(data.buffer.text, at)));
+    if (row_of_offset(data, at) == 0)
+        refill_window(data, data.buffer.text.start);
     show_found(data, at, s.change.length);
     check_free_space(data.buffer);
     write_space_field(data.screen, data.buffer);

@@ -49,13 +49,6 @@ void set_cursor_row(DataArea& data, int row)
     data.session.cursor.row = std::uint8_t(std::clamp(row, 1, window_rows));
 }
 
-void refill_window(DataArea& data, std::uint16_t top)
-{
-    release_rows(data.buffer, 1, window_rows);
-    fill_rows(data.buffer, data.options, 1, top, window_rows);
-    redraw_rows(data, 1, window_rows);
-}
-
 std::uint16_t offset_after(const LineRecord& line)
 {
     return std::uint16_t(line.buffer_offset + line.stored_length);
@@ -265,15 +258,6 @@ int landing_row(DataArea& data, std::uint16_t mark, bool on_start)
     return 0;
 }
 
-// The mark may stand inside a line after the text before it changed: it
-// goes back to the start of its line.
-std::uint16_t line_start(const TextBuffer& text, std::uint16_t offset)
-{
-    while (offset > text.start && text.bytes[offset - 1] != 0x0A)
-        --offset;
-    return offset;
-}
-
 } // namespace
 
 bool swap_mark(DataArea& data)
@@ -288,6 +272,8 @@ bool swap_mark(DataArea& data)
         return refuse(data);
     if (!set_mark(data))
         return false;
+    // The mark may stand inside a line after the text before it changed: it
+    // goes back to the start of its line.
     const std::uint16_t mark = on_start ? text.start : line_start(text, old.offset);
     // The marked line goes back on its row; near the start of the text the
     // START OF TEXT row pushes it down, and the cursor goes where it lands.
@@ -303,6 +289,43 @@ bool swap_mark(DataArea& data)
     redraw_rows(data, 1, window_rows);
     set_cursor_row(data, row == 0 ? r : row);
     return true;
+}
+
+void refill_window(DataArea& data, std::uint16_t top)
+{
+    release_rows(data.buffer, 1, window_rows);
+    fill_rows(data.buffer, data.options, 1, top, window_rows);
+    redraw_rows(data, 1, window_rows);
+}
+
+int row_of_offset(DataArea& data, std::uint16_t at)
+{
+    for (int row = 1; row < window_rows; ++row) {
+        const LineRecord* line = row_line(data.buffer, row);
+        if (line != nullptr && (line->entry_options & entry_option::fixed) == 0 &&
+            at >= line->buffer_offset && at < line->buffer_offset + line->stored_length)
+            return row;
+    }
+    return 0;
+}
+
+int position_of_offset(const LineRecord& line, std::uint16_t at)
+{
+    int chars = at - line.buffer_offset;
+    int p = 1;
+    while (p < line_text_size && (chars > 0 || line.text[std::size_t(p - 1)] == tab_filler)) {
+        if (line.text[std::size_t(p - 1)] != tab_filler)
+            --chars;
+        ++p;
+    }
+    return p;
+}
+
+std::uint16_t window_top_above(const DataArea& data, std::uint16_t line)
+{
+    std::uint16_t top = data.buffer.text.start;
+    (void)lines_back(data.buffer.text, line, 12, top);
+    return top;
 }
 
 } // namespace veltrane

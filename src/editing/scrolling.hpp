@@ -6,6 +6,8 @@
 // mark was set).
 #include <cstdint>
 
+#include "buffer/records.hpp"
+
 namespace veltrane {
 
 struct DataArea;
@@ -21,6 +23,17 @@ bool swap_mark(DataArea& data);
 
 // Forgets the position mark (a file is begun).
 void clear_mark(DataArea& data);
+// The window row whose text record holds the buffer offset, 0 when rows 1
+// to 23 have none.
+int row_of_offset(DataArea& data, std::uint16_t at);
+// The record position of the character at the buffer offset (past a tab's fill).
+int position_of_offset(const LineRecord& line, std::uint16_t at);
+// The whole window filled again from the buffer offset of its first row, and redrawn.
+void refill_window(DataArea& data, std::uint16_t top);
+// The offset of the line 12 lines above line (or the text's start), for a
+// window that shows line in its middle.
+std::uint16_t window_top_above(const DataArea& data, std::uint16_t line);
+
 // The largest horizontal offset: 148 - the screen's columns (68).
 std::uint16_t largest_offset(const DataArea& data);
 

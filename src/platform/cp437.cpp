@@ -22,6 +22,14 @@ const std::array<char32_t, 256> cp437_glyphs = {
     U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
 };
 
+std::optional<std::uint8_t> cp437_byte_of_glyph(char32_t c)
+{
+    for (std::size_t byte = 1; byte < cp437_glyphs.size(); ++byte)
+        if (cp437_glyphs[byte] == c)
+            return std::uint8_t(byte);
+    return std::nullopt;
+}
+
 int cp437_to_utf8(std::uint8_t byte, char out[4])
 {
     const char32_t c = cp437_glyphs[byte];

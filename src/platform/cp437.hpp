@@ -3,10 +3,15 @@
 // character a PC screen shows for it, control codes included.
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace veltrane {
 
 extern const std::array<char32_t, 256> cp437_glyphs;
+
+// The byte whose glyph is the character (U+263A is 0x01, é 0x82), none for
+// a character the PC character set has no place for. ASCII is itself.
+std::optional<std::uint8_t> cp437_byte_of_glyph(char32_t character);
 
 // Writes the UTF-8 form of a CP437 byte's glyph; returns the bytes written (1..3).
 int cp437_to_utf8(std::uint8_t byte, char out[4]);

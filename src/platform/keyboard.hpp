@@ -1,6 +1,7 @@
 #pragma once
 // The PC keyboard as the BIOS gives it: character byte and scan code pairs
 // (INT 16h 00h read, 01h key waiting) and the shift-state byte at 0040:0017.
+#include <array>
 #include <cstdint>
 
 namespace veltrane {
@@ -21,6 +22,32 @@ constexpr std::uint8_t scroll_lock = 0x10;
 
 constexpr std::uint8_t scan_insert = 0x52;
 
+// A paste (the terminal's bracketed paste, <Paste> in a key script) waits in
+// the buffer as this pair, a scan code no PC key gives; its text is in the
+// keyboard's PasteArea until the next paste arrives.
+constexpr BiosKey paste_key{0x00, 0xFF};
+
+// What a pasted line end becomes in the paste's text (CR LF, LF and CR alike).
+constexpr std::uint8_t pasted_line_end = 0x0D;
+constexpr std::uint32_t paste_capacity = 65535;  // as much as the text buffer holds
+
+// The text of the last paste in the PC character set: line ends as
+// pasted_line_end, tabs as 0x09, an Esc as 0x1B, every other character as
+// its PC byte; a character with no PC form is left out and counted.
+struct PasteArea {
+    std::array<std::uint8_t, paste_capacity> bytes{};
+    std::uint32_t length = 0;
+    std::uint32_t left_out = 0;  // characters with no PC form
+    bool cut = false;            // the paste was longer than the area
+    bool after_cr = false;       // a CR came last: an LF right after it is the same line end
+
+    void begin();
+    void add_byte(std::uint8_t byte);
+    // A pasted Unicode character: line ends, tab and Esc by their rules,
+    // other control characters and characters with no PC form left out.
+    void add_character(char32_t character);
+};
+
 class KeyboardDevice {
 public:
     virtual ~KeyboardDevice() = default;
@@ -39,6 +66,8 @@ public:
 
     // The byte at 0040:0017, read and written directly by the editor.
     std::uint8_t shift_state = 0;
+    // The text of the paste_key that was read last.
+    PasteArea paste;
 
 protected:
     // What the BIOS does when a key arrives: Ins toggles the Insert bit.

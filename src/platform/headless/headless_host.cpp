@@ -46,6 +46,12 @@ void HeadlessKeyboard::wait_for_input(std::uint8_t known_shift)
         shift_state ^= item.lock_bit;
         return;
     }
+    if (item.key == paste_key) {
+        paste.begin();
+        for (std::uint8_t byte : item.pasted)
+            paste.add_byte(byte);
+        paste.left_out = item.left_out;
+    }
     waiting = item.key;
     have_waiting = true;
     note_key_arrived(item.key);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/cp437.hpp"
+#include "platform/keyboard.hpp"
 #include "platform/pc_keys.hpp"
 
 namespace veltrane {
@@ -51,8 +52,9 @@ std::optional<ScriptKey> bracketed_key(std::string_view name)
     return std::nullopt;
 }
 
-// Decodes one UTF-8 character at text[at]; its CP437 byte, or none.
-std::optional<std::uint8_t> script_character(std::string_view text, std::size_t& at)
+// Decodes one UTF-8 character at text[at] and steps past it; none for a
+// broken sequence.
+std::optional<char32_t> utf8_character(std::string_view text, std::size_t& at)
 {
     const auto lead = static_cast<unsigned char>(text[at]);
     if (lead < 0x80) {
@@ -67,18 +69,120 @@ std::optional<std::uint8_t> script_character(std::string_view text, std::size_t&
         c = (c << 6) | (static_cast<unsigned char>(text[at + std::size_t(i)]) & 0x3F);
     }
     at += std::size_t(extra) + 1;
-    for (std::size_t b = 0; b < cp437_glyphs.size(); ++b)
-        if (cp437_glyphs[b] == c && b >= 0x20)
-            return std::uint8_t(b);
-    return std::nullopt;
+    return c;
 }
 
-bool parse_line(std::string_view line, std::size_t line_number, std::vector<ScriptKey>& keys,
-                std::string& error)
+// One UTF-8 character at text[at]; its CP437 byte, or none.
+std::optional<std::uint8_t> script_character(std::string_view text, std::size_t& at)
+{
+    const std::optional<char32_t> c = utf8_character(text, at);
+    if (!c)
+        return std::nullopt;
+    if (*c < 0x80)
+        return std::uint8_t(*c);
+    const auto byte = cp437_byte_of_glyph(*c);
+    return byte && *byte >= 0x20 ? byte : std::nullopt;
+}
+
+// What an xterm sends for the keys a paste may name, as pasted text.
+struct PastedKey {
+    std::string_view name;
+    std::string_view text;
+};
+constexpr std::array<PastedKey, 23> pasted_keys{{
+    {"Enter", "\r"},          {"Tab", "\t"},            {"Esc", "\033"},
+    {"F1", "\033OP"},         {"F2", "\033OQ"},         {"F3", "\033OR"},
+    {"F4", "\033OS"},         {"F5", "\033[15~"},       {"F6", "\033[17~"},
+    {"F7", "\033[18~"},       {"F8", "\033[19~"},       {"F9", "\033[20~"},
+    {"F10", "\033[21~"},      {"Up", "\033[A"},         {"Down", "\033[B"},
+    {"Right", "\033[C"},      {"Left", "\033[D"},       {"Home", "\033[H"},
+    {"End", "\033[F"},        {"PgUp", "\033[5~"},      {"PgDn", "\033[6~"},
+    {"Ins", "\033[2~"},       {"Del", "\033[3~"},
+}};
+
+constexpr std::string_view paste_start = "<Paste>";
+constexpr std::string_view paste_end = "</Paste>";
+
+// A named key inside a paste: its text added to the paste. False for a name a paste cannot hold.
+bool add_pasted_key(std::string_view name, PasteArea& paste)
+{
+    if (name == "lt") {
+        paste.add_character('<');
+        return true;
+    }
+    if (name.size() == 3 && name[0] == 'x' && hex_digit(name[1]) >= 0 && hex_digit(name[2]) >= 0) {
+        paste.add_byte(std::uint8_t(hex_digit(name[1]) * 16 + hex_digit(name[2])));
+        return true;
+    }
+    for (const PastedKey& key : pasted_keys)
+        if (key.name == name) {
+            for (char c : key.text)
+                paste.add_character(char32_t(static_cast<unsigned char>(c)));
+            return true;
+        }
+    return false;
+}
+
+// The script's paste being read: the area gathers its text as a terminal's would.
+struct ScriptPaste {
+    bool open = false;
+    PasteArea area;
+};
+
+// Reads paste text from line[at] on, up to </Paste> or the end of the line.
+bool parse_paste(std::string_view line, std::size_t& at, std::size_t line_number, ScriptPaste& paste,
+                 std::vector<ScriptKey>& keys, std::string& error)
+{
+    while (at < line.size()) {
+        const std::size_t column = at + 1;
+        if (line.substr(at, paste_end.size()) == paste_end) {
+            at += paste_end.size();
+            ScriptKey key{paste_key, 0, {}, paste.area.left_out};
+            key.pasted.assign(paste.area.bytes.begin(), paste.area.bytes.begin() + paste.area.length);
+            keys.push_back(std::move(key));
+            paste.open = false;
+            return true;
+        }
+        if (line[at] == '<') {
+            const std::size_t close = line.find('>', at + 1);
+            const std::string_view name =
+                close == std::string_view::npos ? line.substr(at + 1) : line.substr(at + 1, close - at - 1);
+            if (close == std::string_view::npos || !add_pasted_key(name, paste.area)) {
+                error = std::to_string(line_number) + ":" + std::to_string(column) +
+                        ": not a key a paste can hold <" + std::string(name) +
+                        (close == std::string_view::npos ? "" : ">");
+                return false;
+            }
+            at = close + 1;
+            continue;
+        }
+        const std::optional<char32_t> c = utf8_character(line, at);
+        if (!c) {
+            error = std::to_string(line_number) + ":" + std::to_string(column) + ": not UTF-8";
+            return false;
+        }
+        paste.area.add_character(*c);
+    }
+    return true;
+}
+
+bool parse_line(std::string_view line, std::size_t line_number, ScriptPaste& paste,
+                std::vector<ScriptKey>& keys, std::string& error)
 {
     std::size_t at = 0;
     while (at < line.size()) {
         const std::size_t column = at + 1;
+        if (paste.open) {
+            if (!parse_paste(line, at, line_number, paste, keys, error))
+                return false;
+            continue;
+        }
+        if (line.substr(at, paste_start.size()) == paste_start) {
+            at += paste_start.size();
+            paste.open = true;
+            paste.area.begin();
+            continue;
+        }
         if (line[at] == '<') {
             const std::size_t close = line.find('>', at + 1);
             const std::string_view name =
@@ -110,6 +214,8 @@ bool parse_line(std::string_view line, std::size_t line_number, std::vector<Scri
 
 bool parse_key_script(const std::string& text, std::vector<ScriptKey>& keys, std::string& error)
 {
+    static ScriptPaste paste;  // a paste area is large: one, kept
+    paste.open = false;
     std::size_t line_number = 0;
     std::size_t begin = 0;
     while (begin < text.size()) {
@@ -121,9 +227,13 @@ bool parse_key_script(const std::string& text, std::vector<ScriptKey>& keys, std
             line.remove_suffix(1);
         ++line_number;
         if (line.empty() || line[0] != '#')
-            if (!parse_line(line, line_number, keys, error))
+            if (!parse_line(line, line_number, paste, keys, error))
                 return false;
         begin = end + 1;
+    }
+    if (paste.open) {
+        error = std::to_string(line_number) + ": <Paste> without </Paste>";
+        return false;
     }
     return true;
 }

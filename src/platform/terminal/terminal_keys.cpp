@@ -188,9 +188,8 @@ std::optional<BiosKey> key_for_typed_character(char32_t c)
         return BiosKey{std::uint8_t(c), letter_scan_code(std::uint8_t('a' + c - 1))};
     if (c < 0x7F)
         return bios_key_for_character(std::uint8_t(c));
-    for (unsigned byte = 1; byte < cp437_glyphs.size(); ++byte)
-        if (cp437_glyphs[byte] == c && (byte < 0x20 || byte >= 0x7F))
-            return BiosKey{std::uint8_t(byte), bios_key_for_character(std::uint8_t(byte)).scan};
+    if (const auto byte = cp437_byte_of_glyph(c))
+        return BiosKey{*byte, bios_key_for_character(*byte).scan};
     return std::nullopt;
 }
 
