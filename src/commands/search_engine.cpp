@@ -368,22 +368,10 @@ bool replace_at(DataArea& data, std::uint16_t at, std::uint16_t& top)
     return true;
 }
 
-std::uint16_t window_top(DataArea& data)
-{
-    const LineRecord* line = row_line(data.buffer, 1);
-    if (line == nullptr || (line->entry_options & entry_option::fixed) != 0)
-        return data.buffer.text.start;
-    return line_start(data.buffer.text, line->buffer_offset);
-}
-
 void show_changes(DataArea& data, std::uint16_t top, std::uint16_t at)
 {
     SearchState& s = state(data);
-    refill_window(data, top);
-    if (row_of_offset(data, at) == 0)
-        refill_window(data, window_top_above(data, line_start(data.buffer.text, at)));
-    if (row_of_offset(data, at) == 0)
-        refill_window(data, data.buffer.text.start);
+    fill_window_holding(data, top, at);
     show_found(data, at, s.change.length);
     check_free_space(data.buffer);
     write_space_field(data.screen, data.buffer);

@@ -150,6 +150,17 @@ int mark_for_erasing(FieldEntry& e)
     return field_exit::erase;
 }
 
+// A paste in text editing leaves for the text loop, which inserts it whole;
+// INPUT mode types it as typed lines, any other line only its first line.
+int take_paste(FieldEntry& e)
+{
+    const EditMode mode = e.data.session.edit_mode;
+    if (mode == EditMode::TextEditing)
+        return int(KeyCode::Paste);
+    begin_paste_typing(e.data, mode != EditMode::Input);
+    return stay;
+}
+
 // The keys handled inside the line; any other KeyCode leaves unchanged.
 int handle_code(FieldEntry& e, KeyCode code)
 {
@@ -166,6 +177,7 @@ int handle_code(FieldEntry& e, KeyCode code)
     case KeyCode::CtrlEnd: return mark_for_erasing(e);
     case KeyCode::Backspace: return backspace(e);
     case KeyCode::TextMacro: return insert_macro_text(e);
+    case KeyCode::Paste: return take_paste(e);
     default: return int(code);
     }
 }
@@ -214,6 +226,7 @@ FieldExit edit_field(DataArea& data, LineRecord& record, int row, std::uint8_t p
     for (;;) {
         relayout_if_needed(e, e.cursor);
         const Key key = read_key(data);
+        e.pasted = key.pasted;
         int result = stay;
         if (key.is_code)
             result = key.value >= std::uint8_t(KeyCode::FirstSlot) ? key.value

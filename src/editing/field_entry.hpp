@@ -30,6 +30,7 @@ struct FieldEntry {
     bool activity = false;     // the cursor moved or a character was stored
     bool undelete_pending = false;
     std::uint8_t overflow = 0; // the character an overflow handed back
+    bool pasted = false;       // the key being handled is a pasted character
 
     std::uint8_t& at(int position) { return record.text[std::size_t(position - 1)]; }
     std::uint8_t at(int position) const { return record.text[std::size_t(position - 1)]; }

@@ -154,8 +154,9 @@ bool step_right(FieldEntry& e)
 
 int type_character(FieldEntry& e, std::uint8_t c)
 {
-    bool insert = insert_state(e) || (e.on_tab(e.cursor) && c != 0x09);
-    if (c == esc && insert_state(e)) {
+    // A paste goes in as typing in the insert state would, its Esc as text.
+    bool insert = insert_state(e) || e.pasted || (e.on_tab(e.cursor) && c != 0x09);
+    if (c == esc && insert_state(e) && !e.pasted) {
         // The character comes back from the stack; the room check is its own.
         UndeleteStack& stack = e.data.editing.undelete;
         if (stack.count == 0) {

@@ -328,4 +328,21 @@ std::uint16_t window_top_above(const DataArea& data, std::uint16_t line)
     return top;
 }
 
+std::uint16_t window_top(DataArea& data)
+{
+    const LineRecord* line = row_line(data.buffer, 1);
+    if (line == nullptr || (line->entry_options & entry_option::fixed) != 0)
+        return data.buffer.text.start;
+    return line_start(data.buffer.text, line->buffer_offset);
+}
+
+void fill_window_holding(DataArea& data, std::uint16_t top, std::uint16_t at)
+{
+    refill_window(data, top);
+    if (row_of_offset(data, at) == 0)
+        refill_window(data, window_top_above(data, line_start(data.buffer.text, at)));
+    if (row_of_offset(data, at) == 0)
+        refill_window(data, data.buffer.text.start);
+}
+
 } // namespace veltrane

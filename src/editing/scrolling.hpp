@@ -34,6 +34,13 @@ void refill_window(DataArea& data, std::uint16_t top);
 // window that shows line in its middle.
 std::uint16_t window_top_above(const DataArea& data, std::uint16_t line);
 
+// The buffer offset the window's first row shows (the text's start for a
+// marker or a special row there).
+std::uint16_t window_top(DataArea& data);
+// The window filled from top, or, when its rows 1 to 23 would not hold the
+// offset at, around at (from the text's start at the last).
+void fill_window_holding(DataArea& data, std::uint16_t top, std::uint16_t at);
+
 // The largest horizontal offset: 148 - the screen's columns (68).
 std::uint16_t largest_offset(const DataArea& data);
 

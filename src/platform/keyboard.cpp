@@ -28,6 +28,8 @@ void PasteArea::begin()
     left_out = 0;
     cut = false;
     after_cr = false;
+    partial = 0;
+    awaited = 0;
 }
 
 void PasteArea::add_byte(std::uint8_t byte)
@@ -61,6 +63,30 @@ void PasteArea::add_character(char32_t c)
             return;
         }
     ++left_out;
+}
+
+void PasteArea::add_utf8_byte(std::uint8_t byte)
+{
+    if (awaited > 0 && (byte & 0xC0) == 0x80) {
+        partial = (partial << 6) | (byte & 0x3F);
+        if (--awaited == 0)
+            add_character(partial);
+        return;
+    }
+    if (awaited > 0) {  // the character broke off
+        awaited = 0;
+        ++left_out;
+    }
+    if (byte < 0x80) {
+        add_character(byte);
+        return;
+    }
+    awaited = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
+    if (awaited == 0) {
+        ++left_out;
+        return;
+    }
+    partial = byte & (0x3F >> awaited);
 }
 
 } // namespace veltrane

@@ -40,12 +40,17 @@ struct PasteArea {
     std::uint32_t left_out = 0;  // characters with no PC form
     bool cut = false;            // the paste was longer than the area
     bool after_cr = false;       // a CR came last: an LF right after it is the same line end
+    char32_t partial = 0;        // a UTF-8 character begun by add_utf8_byte
+    int awaited = 0;             // its continuation bytes still to come
 
     void begin();
     void add_byte(std::uint8_t byte);
     // A pasted Unicode character: line ends, tab and Esc by their rules,
     // other control characters and characters with no PC form left out.
     void add_character(char32_t character);
+    // A byte of UTF-8 text as a terminal sends it; a broken sequence is a
+    // character left out.
+    void add_utf8_byte(std::uint8_t byte);
 };
 
 class KeyboardDevice {

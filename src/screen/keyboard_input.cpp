@@ -167,21 +167,37 @@ bool accept_scan_code(DataArea& data, std::uint8_t scan, Key& key)
 
 bool accept_key(DataArea& data, BiosKey pair, Key& key)
 {
+    if (pair == paste_key) {
+        key = code_key(KeyCode::Paste);
+        return true;
+    }
     if (pair.character == 0)
         return accept_scan_code(data, pair.scan, key);
-    // These bytes mean something in the buffer and in stored texts.
-    if (pair.character == 0x1A || pair.character == 0x0A || pair.character == 0xFF)
-        return false;
     if (pair.character == 0x08) {
         key = code_key(KeyCode::Backspace);
         return true;
     }
-    const std::uint8_t switches = data.options.edit_switches;
-    if (pair.character >= 0x80 && (switches & edit_switch::extend_ascii) == 0)
-        return false;
-    const bool upper = (switches & edit_switch::upper_case) != 0;
-    key = character_key(upper ? fold_upper(pair.character) : pair.character);
-    return true;
+    return accept_character(data, pair.character, key);
+}
+
+// The next character of the paste being typed; false when none is left.
+bool next_pasted_key(DataArea& data, Key& key)
+{
+    PasteTyping& typing = data.screen.keys.paste_typing;
+    const PasteArea& paste = data.platform.keyboard.paste;
+    while (typing.next != typing.end) {
+        const std::uint8_t byte = paste.bytes[typing.next++];
+        // A Backspace byte would take text away: it is refused as text.
+        if (byte != 0x08 && accept_character(data, byte, key)) {
+            key.pasted = true;
+            return true;
+        }
+        ++typing.refused;
+    }
+    if (typing.refused != 0)
+        play(data, Service::ClickLow);
+    typing.refused = 0;
+    return false;
 }
 
 // A hangup at a key wait: the hangup path runs here unless a prompt inside
@@ -199,8 +215,42 @@ Key hangup_reply(DataArea& data)
 
 } // namespace
 
+bool accept_character(const DataArea& data, std::uint8_t character, Key& key)
+{
+    // These bytes mean something in the buffer and in stored texts.
+    if (character == 0x1A || character == 0x0A || character == 0xFF)
+        return false;
+    const std::uint8_t switches = data.options.edit_switches;
+    if (character >= 0x80 && (switches & edit_switch::extend_ascii) == 0)
+        return false;
+    const bool upper = (switches & edit_switch::upper_case) != 0;
+    key = character_key(upper ? fold_upper(character) : character);
+    return true;
+}
+
+void begin_paste_typing(DataArea& data, bool first_line_only)
+{
+    const PasteArea& paste = data.platform.keyboard.paste;
+    PasteTyping& typing = data.screen.keys.paste_typing;
+    std::uint32_t end = paste.length;
+    if (first_line_only)
+        for (std::uint32_t at = 0; at < paste.length; ++at)
+            if (paste.bytes[at] == pasted_line_end) {
+                end = at;
+                break;
+            }
+    typing = PasteTyping{0, end, paste.left_out};
+}
+
+void end_paste_typing(DataArea& data)
+{
+    data.screen.keys.paste_typing = PasteTyping{};
+}
+
 Key read_key(DataArea& data)
 {
+    if (Key pasted; next_pasted_key(data, pasted))
+        return pasted;
     for (;;) {
         wait_for_key(data);
         if (hangup_noted())

@@ -36,6 +36,7 @@ enum class KeyCode : std::uint8_t {
     Backspace = 0x18,
     TextMacro = 0x19,  // current_macro names a text macro
     FileMacro = 0x1A,  // current_macro names a file macro
+    Paste = 0x16,      // a paste: its text is in the keyboard's paste area
     FirstSlot = 0x29,  // a function key: 0x28 + slot number (1..40)
 };
 
@@ -53,6 +54,7 @@ constexpr int slot_of(KeyCode code)
 struct Key {
     bool is_code = false;    // true: value is a KeyCode
     std::uint8_t value = 0;  // the character or the KeyCode
+    bool pasted = false;     // a character of a paste: typed in the insert state, an Esc as text
     constexpr KeyCode code() const { return KeyCode(value); }
     friend constexpr bool operator==(const Key&, const Key&) = default;
 };
@@ -70,6 +72,7 @@ constexpr Key code_key(KeyCode code)
 // Blocks (never spins) until a key is accepted; a refused key sounds
 // ClickLow and is otherwise ignored. Once a hangup is noted it runs the
 // hangup path, or gives the answer a HangupAnswer set as a typed character.
+// While a paste is being typed, its characters come first.
 Key read_key(DataArea& data);
 
 // While it lives, a hangup gives the prompts this reply instead of running
@@ -85,6 +88,17 @@ private:
     DataArea& data;
     std::uint8_t before;
 };
+// Whether typing takes the character, and the key it gives (folded to
+// upper case when the option says so); bytes that mean something in the
+// buffer (0x0A, 0x1A, 0xFF), and the PC's extended characters unless they
+// are allowed, are refused.
+bool accept_character(const DataArea& data, std::uint8_t character, Key& key);
+// Types the paste that was read last as keys: all of it, or only up to its
+// first line end. The characters typing refuses are left out, with one
+// ClickLow at the end.
+void begin_paste_typing(DataArea& data, bool first_line_only);
+// The rest of a paste being typed is dropped (the loop it was typed into ends).
+void end_paste_typing(DataArea& data);
 // Drops every key that waits in the keyboard buffer.
 void flush_keys(DataArea& data);
 // Refreshes the indicators when the shift state changed; whether a key waits.

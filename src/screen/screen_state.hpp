@@ -96,6 +96,14 @@ struct KeyListRow {
 
 constexpr std::uint8_t no_macro = 0xFF;
 
+// A paste being typed: read_key hands out its characters, from the
+// keyboard's paste area, before any key.
+struct PasteTyping {
+    std::uint32_t next = 0;      // the next byte of the paste area
+    std::uint32_t end = 0;       // next == end: nothing is being typed
+    std::uint32_t refused = 0;   // characters typing would refuse, left out
+};
+
 struct KeyState {
     KeyActionTable actions = key_action_table;        // the KeyActionTable with its flags
     std::array<KeyAction*, key_slot_count> slots{};   // KeySlotTable: slot s at index s - 1
@@ -106,6 +114,7 @@ struct KeyState {
     // ('P' for a disk error, 'Y' while the hangup path runs); 0 runs the
     // hangup path at the key wait instead.
     std::uint8_t hangup_answer = 0;
+    PasteTyping paste_typing;
 };
 
 struct ScreenState {

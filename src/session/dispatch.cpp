@@ -8,6 +8,7 @@
 #include "files/merge.hpp"
 #include "screen/display.hpp"
 #include "screen/key_tables.hpp"
+#include "session/paste.hpp"
 #include "session/text_modes.hpp"
 
 namespace veltrane {
@@ -42,6 +43,7 @@ constexpr ModeKeyTable make_text_table()
     table[at(KeyCode::Up)] = key_cursor_up;
     table[at(KeyCode::Down)] = key_cursor_down;
     add_scroll_keys(table);
+    table[at(KeyCode::Paste)] = key_paste_text;
     table[at(KeyCode::CtrlEnd)] = key_restore_line;
     table[at(KeyCode::FileMacro)] = key_file_macro;
     return table;

@@ -296,6 +296,8 @@ void input_mode_loop(DataArea& data)
         if (carry_waiting(data))
             place_waiting_carry(data);
     }
+    // A paste still being typed belonged to INPUT mode's lines.
+    end_paste_typing(data);
     data.session.cursor = data.session.entry;
     if (data.buffer.text.start == data.buffer.text.end)
         data.session.cursor = {1, 1};

@@ -158,6 +158,14 @@ int run_show_keys(const HostOptions& options)
         if (!keyboard.key_waiting(key))
             continue;
         key = keyboard.read_key();
+        if (key == paste_key) {
+            char text[64];
+            std::snprintf(text, sizeof text, "paste of %u characters, %u left out",
+                          unsigned(keyboard.paste.length), unsigned(keyboard.paste.left_out));
+            screen.add(text, 0);
+            last_was_esc = false;
+            continue;
+        }
         const bool glyph = key.character >= 0x80 && !key_name(key).empty();
         screen.add(key_line(key), glyph ? key.character : 0);
         if (keyboard.shift_state != shift) {  // Ins toggled the Insert bit as it arrived

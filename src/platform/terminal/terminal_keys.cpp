@@ -6,11 +6,14 @@
 #include "platform/terminal/terminal_keys.hpp"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <string>
 
 #include <curses.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include "platform/cp437.hpp"
 #include "platform/hangup.hpp"
@@ -223,6 +226,17 @@ void TerminalKeyboard::start()
             code_keys.push_back({code, *key});
     }
     add_variant_codes();
+    if (session.bracketed_paste) {
+        const char* start = tigetstr("PS");
+        paste_start_code = KEY_MAX + 1;
+        while (char* bound = keybound(paste_start_code, 0)) {
+            std::free(bound);
+            ++paste_start_code;
+        }
+        if (key_defined(start) != 0 || define_key(start, paste_start_code) != OK)
+            paste_start_code = 0;
+        paste_end = tigetstr("PE");
+    }
 }
 
 // A variant the description names with a key of the table above keeps
@@ -324,6 +338,8 @@ TerminalKeyboard::Step TerminalKeyboard::take_code(int code, bool alt)
         video.resized();
         return Step::Ignored;
     }
+    if (code == paste_start_code && code != 0)
+        return take_paste();
     for (const CodeKey& row : code_keys)
         if (row.code == code)
             return take_key(row.key, alt);
@@ -389,6 +405,40 @@ void TerminalKeyboard::skip_control_sequence()
         if (read_input(next, escape_delay_ms) != OK || (next >= 0x40 && next <= 0x7E))
             return;
     }
+}
+
+// A bracketed paste, read byte by byte straight from the terminal (curses
+// would decode the keys in it) up to its end string, so that what follows
+// it stays for curses. Every byte is text; a paste whose end never comes
+// ends when the terminal has been silent for a second.
+TerminalKeyboard::Step TerminalKeyboard::take_paste()
+{
+    constexpr int silence_ms = 1000;
+    paste.begin();
+    std::size_t matched = 0;  // bytes of the end string seen so far
+    for (;;) {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (poll(&input, 1, silence_ms) <= 0)
+            break;
+        unsigned char byte = 0;
+        const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        if (byte == static_cast<unsigned char>(paste_end[matched])) {
+            if (++matched == paste_end.size())
+                break;
+            continue;
+        }
+        // Not the end after all: what looked like it is text.
+        for (std::size_t i = 0; i < matched; ++i)
+            paste.add_utf8_byte(static_cast<unsigned char>(paste_end[i]));
+        matched = byte == static_cast<unsigned char>(paste_end[0]) ? 1 : 0;
+        if (matched == 0)
+            paste.add_utf8_byte(byte);
+    }
+    return accept(paste_key);
 }
 
 TerminalKeyboard::Step TerminalKeyboard::accept(BiosKey key)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -89,11 +90,14 @@ private:
     Step drop();
     void skip_control_sequence();
     Step take_single_shift();
+    Step take_paste();
     void add_variant_codes();
 
     TerminalSession& session;
     TerminalVideo& video;
     std::vector<CodeKey> code_keys;
+    int paste_start_code = 0;       // the code of the bracketed paste's start string, 0 none
+    std::string paste_end;          // the string that ends a bracketed paste
     std::optional<BiosKey> waiting;  // the one key in the buffer
 };
 
