@@ -137,7 +137,7 @@ bool parse_paste(std::string_view line, std::size_t& at, std::size_t line_number
         const std::size_t column = at + 1;
         if (line.substr(at, paste_end.size()) == paste_end) {
             at += paste_end.size();
-            ScriptKey key{paste_key, 0, {}, paste.area.left_out};
+            ScriptKey key{paste_key, 0, false, {}, paste.area.left_out};
             key.pasted.assign(paste.area.bytes.begin(), paste.area.bytes.begin() + paste.area.length);
             keys.push_back(std::move(key));
             paste.open = false;
