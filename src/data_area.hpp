@@ -1,6 +1,7 @@
 #pragma once
 // The one data area of a run: each subsystem's records side by side, and the
 // platform they run on. A test starts from a fresh one.
+#include "buffer/journal.hpp"
 #include "buffer/records.hpp"
 #include "commands/commands_state.hpp"
 #include "editing/editing_state.hpp"
@@ -20,6 +21,7 @@ struct DataArea {
     ProfileOptions options = default_profile_options();
     SessionState session{};
     BufferState buffer{};
+    UndoJournal journal{};
     ScreenState screen{};
     EditingState editing{};
     CommandState commands{};

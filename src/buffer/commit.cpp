@@ -181,7 +181,7 @@ bool commit_rows(BufferState& buffer)
     if (growth < 0)
         move_text_down(buffer, last_end, std::uint16_t(-growth));
     buffer.marks = marks;
-    buffer.text.flags |= buffer_flag::modified;
+    mark_modified(buffer.text);
     write_rows(buffer, plan, first);
     return true;
 }

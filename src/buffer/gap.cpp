@@ -22,6 +22,11 @@ void for_each_mark(BufferMarks& marks, Shift shift)
 
 } // namespace
 
+void mark_modified(TextBuffer& text)
+{
+    text.flags |= buffer_flag::modified | buffer_flag::unjournalled;
+}
+
 bool move_text_up(BufferState& buffer, std::uint16_t offset, std::uint16_t count)
 {
     TextBuffer& text = buffer.text;
@@ -31,6 +36,7 @@ bool move_text_up(BufferState& buffer, std::uint16_t offset, std::uint16_t count
     std::uint8_t* place = text.bytes.data() + offset;
     std::memmove(place + count, place, std::size_t(text.end - offset));
     text.end = std::uint16_t(text.end + count);
+    text.flags |= buffer_flag::unjournalled;
     check_free_space(buffer);
     return true;
 }
@@ -44,6 +50,7 @@ void move_text_down(BufferState& buffer, std::uint16_t offset, std::uint16_t cou
     std::memmove(place - count, place, std::size_t(text.end - offset));
     text.free = std::uint16_t(text.free + count);
     text.end = std::uint16_t(text.end - count);
+    text.flags |= buffer_flag::unjournalled;
     check_free_space(buffer);
 }
 

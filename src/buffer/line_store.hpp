@@ -51,6 +51,10 @@ LineRecord* row_prefix(BufferState& buffer, int row);
 std::uint16_t stored_size(const LineRecord& record);
 std::uint16_t store_line(TextBuffer& text, const LineRecord& record, std::uint16_t offset);
 
+// Every change of the text sets its modified bit through here (the gaps
+// mark it too), which also tells the journal that a step is to be recorded.
+void mark_modified(TextBuffer& text);
+
 // Gaps that carry the marks along: a mark at or after the gap's place moves
 // with the text; a mark in a removed range goes to the start of the removal.
 [[nodiscard]] bool open_gap(BufferState& buffer, std::uint16_t offset, std::uint16_t count);

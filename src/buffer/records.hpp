@@ -13,6 +13,7 @@ namespace buffer_flag {
 constexpr std::uint8_t below_minimum = 0x80;
 constexpr std::uint8_t put_overlap = 0x40;
 constexpr std::uint8_t modified = 0x20;
+constexpr std::uint8_t unjournalled = 0x02;  // changed since the last step boundary of the journal
 constexpr std::uint8_t next_in_progress = 0x01;
 } // namespace buffer_flag
 

@@ -58,4 +58,8 @@ KeyResult key_search_last(DataArea& data);
 KeyResult key_change_first(DataArea& data);
 KeyResult key_change_last(DataArea& data);
 
+// Taking changes back and making them again.
+CommandResult cmd_undo(DataArea& data);
+CommandResult cmd_redo(DataArea& data);
+
 } // namespace veltrane

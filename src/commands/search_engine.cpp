@@ -375,7 +375,7 @@ void show_changes(DataArea& data, std::uint16_t top, std::uint16_t at)
     show_found(data, at, s.change.length);
     check_free_space(data.buffer);
     write_space_field(data.screen, data.buffer);
-    data.buffer.text.flags |= buffer_flag::modified;
+    mark_modified(data.buffer.text);
     // Below the minimum free space no more changes are offered.
     if (is_below_minimum(data.buffer.text))
         disable_change_keys(data);

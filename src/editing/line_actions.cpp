@@ -221,7 +221,7 @@ KeyResult key_split(DataArea& data)
         return KeyResult::Done;
     }
     text.bytes[q] = 0x0A;
-    text.flags |= buffer_flag::modified;
+    mark_modified(text);
     if (start == text.start) {
         // The START OF TEXT row is rebuilt above the first line.
         if (row == 1)

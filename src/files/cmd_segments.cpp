@@ -7,6 +7,7 @@
 #include "commands/tokenize.hpp"
 #include "data_area.hpp"
 #include "files/file_commands.hpp"
+#include "editing/undo.hpp"
 #include "files/file_messages.hpp"
 #include "files/file_slots.hpp"
 #include "files/load_lines.hpp"
@@ -120,6 +121,7 @@ bool run_get(DataArea& data)
         return false;
     }
     (void)commit_rows(data.buffer);
+    end_step(data);  // the new lines are not a step, the window's changes are
     std::uint16_t count = count_all;
     const CountArg arg = read_count(data, count);
     if (arg == CountArg::Failed)
@@ -164,6 +166,7 @@ bool run_put(DataArea& data)
     if (read_only) {
         close_gap(data.buffer, end, end);
         check_free_space(data.buffer);
+        restart_steps(data);
     } else if (end != text.start && !write_lines(data, end)) {
         after_write_failure(data);
         if (data.session.edit_mode == EditMode::FileEnded)

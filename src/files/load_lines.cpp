@@ -11,6 +11,7 @@
 
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
+#include "editing/undo.hpp"
 #include "files/file_slots.hpp"
 #include "screen/message_line.hpp"
 
@@ -206,6 +207,7 @@ void load_lines(DataArea& data, std::uint16_t count)
     text.end = std::uint16_t(l.store);
     text.free = std::uint16_t(text.capacity - text.end);
     check_free_space(data.buffer);
+    follow_new_lines(data);
     report_splits(data, l.splits);
 }
 

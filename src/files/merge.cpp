@@ -254,7 +254,7 @@ bool merge_file(DataArea& data, std::span<const std::uint8_t> name)
         return false;
     }
     close_gap(buffer, std::uint16_t(c.gap_end), std::uint16_t(c.gap_end - c.store));
-    buffer.text.flags |= buffer_flag::modified;
+    mark_modified(buffer.text);
     check_free_space(buffer);
     redo_window(data, insertion);
     report_splits(data, c.splits);

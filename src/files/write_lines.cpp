@@ -7,6 +7,7 @@
 
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
+#include "editing/undo.hpp"
 #include "files/file_messages.hpp"
 #include "files/file_slots.hpp"
 #include "screen/change_guard.hpp"
@@ -107,6 +108,8 @@ bool write_lines(DataArea& data, std::uint16_t end_offset)
     const std::uint16_t taken = copy_text(data, slot, end, failed);
     close_gap(data.buffer, taken, taken);
     check_free_space(data.buffer);
+    if (taken != 0)
+        restart_steps(data);  // the steps refer to text that is no longer here
     if (failed) {
         // The bytes not written wait in the slot; a written file is closed
         // without another try, the input open in place stays open.

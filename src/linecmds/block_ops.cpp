@@ -38,7 +38,7 @@ bool copy_block(DataArea& data)
     }
     std::memmove(text.bytes.data() + op.destination, text.bytes.data() + op.block_start,
                  op.block_length);
-    text.flags |= buffer_flag::modified;
+    mark_modified(text);
     return true;
 }
 
@@ -46,7 +46,7 @@ void remove_block(DataArea& data)
 {
     const BlockOperation& op = data.linecmds.block;
     close_gap(data.buffer, std::uint16_t(op.block_end + 1), op.block_length);
-    data.buffer.text.flags |= buffer_flag::modified;
+    mark_modified(data.buffer.text);
 }
 
 template <typename Change>
@@ -56,7 +56,7 @@ std::uint8_t change_bytes(DataArea& data, Change change)
     auto& bytes = data.buffer.text.bytes;
     for (std::size_t at = op.block_start; at <= op.block_end; ++at)
         bytes[at] = change(bytes[at]);
-    data.buffer.text.flags |= buffer_flag::modified;
+    mark_modified(data.buffer.text);
     return line_result::finished | line_result::rebuild;
 }
 
@@ -111,7 +111,7 @@ std::uint8_t line_gather(DataArea& data)
     auto& bytes = data.buffer.text.bytes;
     std::replace(bytes.begin() + op.block_start, bytes.begin() + op.block_end, std::uint8_t(0x0A),
                  std::uint8_t(' '));
-    data.buffer.text.flags |= buffer_flag::modified;
+    mark_modified(data.buffer.text);
     return line_result::finished | line_result::rebuild;
 }
 

@@ -340,7 +340,7 @@ std::uint8_t format_block(DataArea& data, Mode mode, bool tabs)
     }
     Run real{data, false, mode};
     run_block(real, tabs);
-    data.buffer.text.flags |= buffer_flag::modified;
+    mark_modified(data.buffer.text);
     check_free_space(data.buffer);
     data.linecmds.block.window_line = data.linecmds.block.block_start;
     if (real.failed)

@@ -55,6 +55,10 @@ const char* const usage_text =
     "  F6 (DELETE)   deletes the cursor's line, F5 (INSERT) adds one below\n"
     "  F11, F12      toggle Num Lock and Scroll Lock (no terminal sends them)\n"
     "\n"
+    "UNDO (F8) and REDO (F2 of key set 1), or the commands UNDO and REDO, take\n"
+    "back and make again the changes since the file was loaded or text was\n"
+    "last written out (PUT, NEXT, END).\n"
+    "\n"
     "exit status: 0 normal end, 1 a file or terminal problem or a failed\n"
     "recycle, 2 bad usage, 129 the terminal went away or a signal ended the\n"
     "program (a changed text is then written as NAME.save).\n";

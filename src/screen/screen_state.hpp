@@ -75,7 +75,7 @@ struct KeyAction {
     MessageString label;  // six characters, shown on row 25
 };
 
-constexpr std::size_t key_action_count = 29;
+constexpr std::size_t key_action_count = 31;
 using KeyActionTable = std::array<KeyAction, key_action_count>;
 
 // The editing actions as a run starts, in KeyActionId order:

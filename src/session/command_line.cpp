@@ -11,6 +11,7 @@
 #include "commands/tokenize.hpp"
 #include "data_area.hpp"
 #include "editing/edit_field.hpp"
+#include "editing/undo.hpp"
 #include "screen/display.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/keyboard_input.hpp"
@@ -107,6 +108,7 @@ void command_line_loop(DataArea& data)
             if (data.session.edit_mode != EditMode::CommandLine)
                 end = FieldEnd::Leave;
         }
+        end_step(data);  // each command or key run from here is one step
     }
     // Row 24 is a row of the text window again.
     redraw_rows(data, command_field_row, 1);

@@ -18,12 +18,12 @@ struct CommandRow {
     CommandHandler run;     // called with the shared TokenList filled
 };
 
-constexpr std::size_t command_count = 39;
+constexpr std::size_t command_count = 41;
 
 // The first row whose name begins with the typed word wins, so order is behaviour and the
 // table is never sorted: BOTTOM above BOUNDS makes B and BO mean BOTTOM; CD above CHANGED
 // makes C mean CD; SD above SEARCHD and SET makes S mean SD and SE mean SEARCHD; TOP above
-// TABS makes T mean TOP.
+// TABS makes T mean TOP; UP above UNDO makes U mean UP and RIGHT above REDO makes R mean RIGHT.
 constexpr std::array<CommandRow, command_count> command_table{{
     {"BOTTOM", RowKind::Command, cmd_bottom},
     {"BOUNDS", RowKind::Command, cmd_bounds},
@@ -64,6 +64,9 @@ constexpr std::array<CommandRow, command_count> command_table{{
     {"TOP", RowKind::Command, cmd_top},
     {"TABS", RowKind::Command, cmd_tabs},
     {"UP", RowKind::Command, cmd_up},
+    // Added last so that every shorter word keeps the row it had: U is still UP.
+    {"UNDO", RowKind::Command, cmd_undo},
+    {"REDO", RowKind::Command, cmd_redo},
 }};
 static_assert(names_fit(command_table, 9));
 static_assert(std::ranges::all_of(command_table, [](const CommandRow& row) {

@@ -7,6 +7,7 @@
 #include "commands/search_engine.hpp"
 #include "data_area.hpp"
 #include "editing/scrolling.hpp"
+#include "editing/undo.hpp"
 #include "files/files_state.hpp"
 #include "files/load_lines.hpp"
 #include "screen/change_guard.hpp"
@@ -83,6 +84,7 @@ void edit_file(DataArea& data)
     const bool new_file =
         (slot_of(data.files, SlotId::Input).status & slot_status::new_file) != 0;
     load_first_segment(data, new_file);
+    restart_steps(data);
     fill_rows(data.buffer, data.options, 1, data.buffer.text.start, window_rows);
     check_free_space(data.buffer);
     write_status_fields(data.screen, data.options, data.buffer);

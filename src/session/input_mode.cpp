@@ -14,6 +14,7 @@
 #include "editing/input_lines.hpp"
 #include "editing/line_actions.hpp"
 #include "screen/change_guard.hpp"
+#include "editing/undo.hpp"
 #include "screen/display.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/keyboard_input.hpp"
@@ -46,6 +47,7 @@ void switch_keys_off(DataArea& data)
         disable_key(data.screen, slot);
     disable_search_keys(data);
     disable_change_keys(data);
+    undo_keys_off(data);
 }
 
 void switch_keys_on(DataArea& data)
@@ -55,6 +57,7 @@ void switch_keys_on(DataArea& data)
     enable_repeat_keys(data);
     if (data.editing.saved[0] != nullptr)
         enable_key(data.screen, 16);
+    refresh_undo_keys(data);
 }
 
 bool inserts_below(const LineRecord* line)

@@ -44,6 +44,8 @@ constexpr KeyActionTable key_action_table{{
     {0x00, key_eject, "EJECT "},
     {0x00, key_undelete, "UNDELE"},
     {0x00, key_wrap, " WRAP "},
+    {0x00, key_undo, " UNDO "},
+    {0x00, key_redo, " REDO "},
     {0xC0, next_key_set, " KEYS "},
     {0xC0, next_key_set, " KEYS "},
     {0xC0, next_key_set, " KEYS "},

@@ -9,6 +9,7 @@
 
 #include "commands/command_handlers.hpp"
 #include "editing/line_actions.hpp"
+#include "editing/undo.hpp"
 #include "files/file_commands.hpp"
 #include "printing/print_line.hpp"
 #include "screen/screen_state.hpp"
@@ -23,6 +24,7 @@ enum class KeyActionId : std::uint8_t {
     Swap, Line, Recall, Insert, Delete,
     SearchUp, ChangeUp, SearchDown, ChangeDown, SearchFirst, SearchLast, ChangeFirst, ChangeLast,
     End, Quit, Mask, Scroll, Indent, Cancel, Split, Prints, Space, Eject, Undelete, Wrap,
+    Undo, Redo,
     Keys0, Keys1, Keys2, Keys3,  // one KEYS entry per key set
     Count,
 };
@@ -47,14 +49,15 @@ constexpr KeyListRow row(std::uint8_t slot, std::uint8_t enable, KeyActionId id)
 using enum KeyActionId;
 } // namespace key_list_detail
 
-// The list used unless READ ONLY is on. Slots 8, 12, 22 and 35 to 40 stay empty.
-inline constexpr std::array<KeyListRow, 32> normal_key_list = [] {
+// The list used unless READ ONLY is on. Slots 22 and 35 to 40 stay empty.
+inline constexpr std::array<KeyListRow, 34> normal_key_list = [] {
     using namespace key_list_detail;
-    return std::array<KeyListRow, 32>{{
+    return std::array<KeyListRow, 34>{{
         row(1, 1, Keys0),       row(2, 1, Swap),        row(3, 1, Line),
         row(4, 0, Recall),      row(5, 1, Insert),      row(6, 1, Delete),
-        row(7, 0, Cancel),      row(9, 0, SearchDown),  row(10, 0, ChangeDown),
-        row(11, 1, Keys1),      row(13, 1, End),        row(14, 1, Quit),
+        row(7, 0, Cancel),      row(undo_slot, 0, Undo), row(9, 0, SearchDown),
+        row(10, 0, ChangeDown), row(11, 1, Keys1),      row(redo_slot, 0, Redo),
+        row(13, 1, End),        row(14, 1, Quit),
         row(15, 1, Wrap),       row(16, 0, Undelete),   row(17, 0, Split),
         row(18, 1, Mask),       row(19, 1, Scroll),     row(20, 1, Indent),
         row(21, 1, Keys2),      row(23, 0, SearchUp),   row(24, 0, SearchFirst),

@@ -5,6 +5,7 @@
 
 #include "data_area.hpp"
 #include "editing/pending_marks.hpp"
+#include "editing/undo.hpp"
 #include "session/command_line.hpp"
 #include "session/prefix_area.hpp"
 #include "session/text_modes.hpp"
@@ -32,6 +33,7 @@ void run_mode_loops(DataArea& data)
             return;
         }
         mode_loop_table[mode](data);
+        end_step(data);  // INPUT mode's lines are one step
     }
 }
 

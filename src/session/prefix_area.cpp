@@ -8,6 +8,7 @@
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
 #include "editing/edit_field.hpp"
+#include "editing/undo.hpp"
 #include "linecmds/line_commands.hpp"
 #include "screen/change_guard.hpp"
 #include "screen/keyboard_input.hpp"
@@ -84,6 +85,7 @@ void prefix_area_loop(DataArea& data)
         insert_state_off(data);
         const FieldExit exit = edit_prefix(data, *prefix, row);
         (void)dispatch_key(data, KeyCode(exit.code), prefix_key_table);
+        end_step(data);  // each line command run is one step
     }
 }
 

@@ -12,6 +12,7 @@
 #include "editing/line_actions.hpp"
 #include "editing/scrolling.hpp"
 #include "screen/change_guard.hpp"
+#include "editing/undo.hpp"
 #include "screen/display.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/keyboard_input.hpp"
@@ -90,7 +91,13 @@ void text_mode_loop(DataArea& data)
             FieldExit exit;
             if (!edit_cursor_row(data, exit))
                 break;
+            const std::uint8_t row = data.session.cursor.row;
             (void)dispatch_key(data, KeyCode(exit.code), text_key_table);
+            // The editing of a line is one step, ended when the cursor leaves it.
+            if (data.session.cursor.row != row || data.session.edit_mode != EditMode::TextEditing)
+                end_line_step(data);
+            else
+                end_step(data);
         }
     }
     disable_key(data.screen, split_slot);

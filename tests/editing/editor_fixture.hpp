@@ -11,6 +11,7 @@
 
 #include "buffer/line_store.hpp"
 #include "editing/edit_field.hpp"
+#include "editing/undo.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/keyboard_input.hpp"
 #include "screen/message_line.hpp"
@@ -40,6 +41,7 @@ struct Editor {
             t.bytes[i] = std::uint8_t(text[i]);
         check_free_space(d.buffer);
         assign_key_list(d.screen, normal_key_list, d.screen.keys.actions);
+        restart_steps(d);  // the text as loaded: nothing to undo
         fill_rows(d.buffer, d.options, 1, 0, window_rows);
         write_status_fields(d.screen, d.options, d.buffer);
         redraw_rows(d, 1, window_rows);

@@ -126,7 +126,10 @@ struct Checker {
             if ((options & entry_option::end_marker) != 0) {
                 const std::uint16_t after =
                     previous ? std::uint16_t(previous->buffer_offset + previous->stored_length) : 0;
-                ASSERT_EQ(after, text().end);
+                // Alone in row 1 it is a window scrolled past the last line.
+                if (row > 1) {
+                    ASSERT_EQ(after, text().end);
+                }
                 empty_seen = true;  // nothing may follow it
                 continue;
             }
@@ -216,31 +219,85 @@ struct FuzzRun {
     bool lossless;
 };
 
-void run_fuzz(const FuzzRun& run, int keys)
+// The options of the run and only the actions of the text area itself:
+// END, QUIT, the search, recall, cancel and print keys belong to others.
+void set_up_run(Editor& e, const FuzzRun& run)
 {
-    const std::string text = starting_text();
-    Editor e(text, std::uint16_t(text.size() + run.spare));
     e.d.options.edit_switches |= run.switches;
     e.d.options.right_margin = run.margin;
     const std::string mask = "  ::";
     std::copy(mask.begin(), mask.end(), e.d.options.mask_text.begin());
     e.d.options.mask_text[mask.size()] = 0x0A;
     store_le16(e.d.options.mask_length, std::uint16_t(mask.size() + 1));
-    // Only the actions of the text area itself: END, QUIT, the search,
-    // recall, cancel and print keys belong to others.
     for (int slot : {4, 7, 9, 10, 13, 14, 23, 24, 25, 26, 27, 28, 29, 30, 32, 33, 34})
         release_key(e.d.screen, slot);
-    Checker checker{e, run.lossless};
-    std::mt19937 random(run.seed);
-    const std::vector<std::string_view> script = random_keys(random, keys, run.lossless);
+    // UNDO and REDO take characters back: not in the lossless runs.
+    if (run.lossless) {
+        release_key(e.d.screen, undo_slot);
+        release_key(e.d.screen, redo_slot);
+    }
+}
+
+// Types the script with the checks after every key.
+void type_checked(Editor& e, Checker& checker, const std::vector<std::string_view>& script)
+{
     checker.script = &script;
     e.m.keyboard.on_wait = [&checker] { checker(); };
     std::string all;
     for (std::string_view key : script)
         all += key;
     e.type(all);
+}
+
+void run_fuzz(const FuzzRun& run, int keys)
+{
+    const std::string text = starting_text();
+    Editor e(text, std::uint16_t(text.size() + run.spare));
+    set_up_run(e, run);
+    Checker checker{e, run.lossless};
+    std::mt19937 random(run.seed);
+    const std::vector<std::string_view> script = random_keys(random, keys, run.lossless);
+    type_checked(e, checker, script);
     EXPECT_FALSE(::testing::Test::HasFailure()) << "seed " << run.seed;
     EXPECT_GE(checker.keys, std::uint64_t(keys)) << "seed " << run.seed;
+}
+
+// Line commands, changes, UNDO and REDO as whole pieces; most do what they
+// say when key set 0 is current, the others are random keys all the same.
+constexpr std::string_view step_pieces[] = {
+    "<F3>d<Enter><F3>",
+    "<F3>dd<Enter><Down><Down>dd<Enter><F3>",
+    "<F3>cc<Enter>cc<Enter><Down>a<Enter><F3>",
+    "<F3>mm<Enter><Down>mm<Enter><Up><Up><Up>b<Enter><F3>",
+    "<F3>uu<Enter><Down>uu<Enter><F3>",
+    "<F3>l<Enter><F3>",
+    "<F3>g2<Enter><F3>",
+    "<F3>ff<Enter><Down><Down>ff<Enter><F3>",
+    "<F3>t<Enter><F3>",
+    "<F3>k<Enter><F3>",
+    "<F2>cd /e/E/ *<Enter><F2>",
+    "<F2>cu /in/OUT/ 3<Enter><F2>",
+    "<F2>cd / /  / *<Enter><F2>",
+    "<F8>",
+    "<F8><F8><F8>",
+    "<F1><F2><F1><F1><F1>",
+};
+
+std::vector<std::string_view> random_steps(std::mt19937& random, int count)
+{
+    std::vector<std::string_view> keys;
+    for (int i = 0; i < count; ++i) {
+        const auto pick = random() % 100;
+        if (pick < 50)
+            keys.push_back(typing_keys[random() % std::size(typing_keys)]);
+        else if (pick < 72)
+            keys.push_back(moving_keys[random() % std::size(moving_keys)]);
+        else if (pick < 86)
+            keys.push_back(losing_keys[random() % std::size(losing_keys)]);
+        else
+            keys.push_back(step_pieces[random() % std::size(step_pieces)]);
+    }
+    return keys;
 }
 
 constexpr std::uint8_t wrap_indent = edit_switch::word_wrapping | edit_switch::auto_indent;
@@ -255,6 +312,48 @@ TEST(Fuzz, RandomKeysKeepTheBufferAndWindowSound)
     };
     for (const FuzzRun& run : runs)
         run_fuzz(run, 2000);
+}
+
+// Random edits, line commands and changes, then UNDO until nothing is left:
+// the loaded text, unmodified; then REDO until nothing is left: the edited text.
+TEST(Fuzz, UndoingEveryStepGivesTheLoadedTextAndRedoingThemTheEdited)
+{
+    constexpr FuzzRun runs[] = {
+        {21, 20000, edit_switch::auto_scroll, 30, false},
+        {22, 2600, all_four, 40, false},
+        {23, 6000, wrap_indent, 20, false},
+    };
+    constexpr int most_steps = 2 * int(journal_steps);
+    for (const FuzzRun& run : runs) {
+        SCOPED_TRACE("seed " + std::to_string(run.seed));
+        const std::string text = starting_text();
+        Editor e(text, std::uint16_t(text.size() + run.spare));
+        set_up_run(e, run);
+        Checker checker{e, false};
+        std::mt19937 random(run.seed);
+        const std::vector<std::string_view> script = random_steps(random, 1500);
+        type_checked(e, checker, script);
+        e.m.keyboard.on_wait = {};
+        end_line_step(e.d);
+        const std::string edited = e.text();
+        ASSERT_NE(edited, text);
+        ASSERT_EQ(e.d.journal.first, 0u) << "no step may have dropped out";
+        int undone = 0;
+        for (; can_undo(e.d.journal) && undone < most_steps; ++undone) {
+            undo_change(e.d);
+            checker.check();
+        }
+        EXPECT_GT(undone, 20);
+        EXPECT_EQ(e.text(), text);
+        EXPECT_EQ(e.d.buffer.text.flags & buffer_flag::modified, 0);
+        int redone = 0;
+        for (; can_redo(e.d.journal) && redone < most_steps; ++redone) {
+            redo_change(e.d);
+            checker.check();
+        }
+        EXPECT_EQ(redone, undone);
+        EXPECT_EQ(e.text(), edited);
+    }
 }
 
 TEST(Fuzz, WithoutDeletingKeysNoCharacterIsLost)

@@ -190,6 +190,7 @@ TEST(KeyLists, NormalListSlotsAndKeySets)
         {10, KeyActionId::ChangeDown, false}, {29, KeyActionId::ChangeDown, false},
         {16, KeyActionId::Undelete, false},  {17, KeyActionId::Split, false},
         {20, KeyActionId::Indent, true},     {34, KeyActionId::Eject, true},
+        {8, KeyActionId::Undo, false},       {12, KeyActionId::Redo, false},
     };
     for (const Case& c : cases) {
         const KeySlot slot = find_key_slot(screen, c.slot);
@@ -197,7 +198,7 @@ TEST(KeyLists, NormalListSlotsAndKeySets)
         EXPECT_EQ(slot.key_set, (c.slot - 1) / 10) << c.slot;
         EXPECT_EQ((slot.action->flags & key_flag::enabled) != 0, c.enabled) << c.slot;
     }
-    for (int slot : {8, 12, 22, 35, 40})
+    for (int slot : {22, 35, 40})
         EXPECT_TRUE(find_key_slot(screen, slot).empty) << slot;
 }
 

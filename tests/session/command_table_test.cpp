@@ -27,7 +27,7 @@ struct WordRow {
 
 // Every command word in table order, with the shortest word that selects it: what a
 // user may type for each command.
-constexpr std::array<WordRow, 39> command_words{{
+constexpr std::array<WordRow, 41> command_words{{
     {"BOTTOM", "B"}, {"BOUNDS", "BOU"}, {"CD", "C"},
     {"CHANGED", "CH"}, {"CU", "CU"}, {"CHANGEU", "CHANGEU"},
     {"CF", "CF"}, {"CHANGEF", "CHANGEF"}, {"CL", "CL"},
@@ -41,6 +41,7 @@ constexpr std::array<WordRow, 39> command_words{{
     {"SEARCHU", "SEARCHU"}, {"SF", "SF"}, {"SEARCHF", "SEARCHF"},
     {"SL", "SL"}, {"SEARCHL", "SEARCHL"}, {"SET", "SET"},
     {"TOP", "T"}, {"TABS", "TA"}, {"UP", "U"},
+    {"UNDO", "UN"}, {"REDO", "RE"},
 }};
 
 TEST(FindTableRow, EveryWordSelectsItsOwnRowFromItsShortestForm)
