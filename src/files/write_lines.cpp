@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "buffer/journal.hpp"
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
-#include "editing/undo.hpp"
 #include "files/file_messages.hpp"
 #include "files/file_slots.hpp"
 #include "screen/change_guard.hpp"
@@ -108,8 +108,10 @@ bool write_lines(DataArea& data, std::uint16_t end_offset)
     const std::uint16_t taken = copy_text(data, slot, end, failed);
     close_gap(data.buffer, taken, taken);
     check_free_space(data.buffer);
+    // The steps refer to text that is no longer here. The keys follow at the
+    // next step boundary: the hangup path writes and leaves without one.
     if (taken != 0)
-        restart_steps(data);  // the steps refer to text that is no longer here
+        restart_journal(data.journal, data.buffer.text);
     if (failed) {
         // The bytes not written wait in the slot; a written file is closed
         // without another try, the input open in place stays open.
