@@ -4,15 +4,11 @@
 // cursor line, SPLIT breaks the cursor line at the cursor.
 #include <cstdint>
 
-#include "screen/display.hpp"
 #include "screen/key_result.hpp"
 
 namespace veltrane {
 
 struct DataArea;
-
-// The refusal of the keys that would change a READ ONLY input's text.
-inline constexpr MessageString read_only_message = "Input file is READ ONLY, cannot modify.\n";
 
 // Removes the cursor row's line (markers and empty rows: ClickLow) and
 // drops the keys typed ahead.

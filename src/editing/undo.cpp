@@ -9,7 +9,7 @@
 #include "buffer/journal.hpp"
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
-#include "editing/line_actions.hpp"
+#include "screen/change_guard.hpp"
 #include "screen/display.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/message_line.hpp"
@@ -32,11 +32,6 @@ static_assert(undo_message_texts.size() == std::size_t(UndoMessage::TooLarge) + 
 MessageString message_text(UndoMessage message)
 {
     return undo_message_texts[std::size_t(message)];
-}
-
-bool read_only(const DataArea& data)
-{
-    return (data.options.file_switches & file_switch::read_only) != 0;
 }
 
 bool is_text(const LineRecord* line)
@@ -96,10 +91,8 @@ using ApplyStep = StepApply (*)(UndoJournal&, BufferState&, StepPlace&);
 
 void take_step(DataArea& data, ApplyStep apply, UndoMessage nothing)
 {
-    if (read_only(data)) {
-        show_error(data, read_only_message);
+    if (!may_change_text(data, ChangeCheck::ReadOnly))
         return;
-    }
     if (!commit_rows(data.buffer)) {
         show_error(data, message_text(UndoMessage::NoRoom));
         return;
