@@ -443,8 +443,15 @@ TerminalKeyboard::Step TerminalKeyboard::take_paste()
 
 TerminalKeyboard::Step TerminalKeyboard::accept(BiosKey key)
 {
-    if (video.too_small())
-        return drop();  // nobody could see what the key does
+    if (video.too_small()) {
+        // Nobody could see what a key does; Ctrl+Q, as the notice says,
+        // leaves as a hangup would (the editor's wait runs the hangup path).
+        if (key == named("C-q")) {
+            note_hangup();
+            return Step::ShiftChanged;
+        }
+        return drop();
+    }
     waiting = key;
     note_key_arrived(key);
     return Step::KeyWaits;

@@ -215,6 +215,9 @@ void TerminalVideo::place_cursor()
         wmove(stdscr, view.terminal_row(index / video_columns), index % video_columns);
 }
 
+// Ctrl+Q leaves as a hangup would: a modified text is kept in NAME.save.
+constexpr const char* leave_notice = "Ctrl+Q leaves (changes kept in a .save file).";
+
 void TerminalVideo::show_size_notice()
 {
     if (!notice_showing || redraw_all) {  // the sizes in the text change too
@@ -224,6 +227,8 @@ void TerminalVideo::show_size_notice()
                       "Veltrane needs %d x %d (now %d x %d).",
                       video_columns, least_terminal_rows, COLS, LINES);
         mvwaddnstr(stdscr, 0, 0, text, COLS);
+        if (LINES > 1)
+            mvwaddnstr(stdscr, 1, 0, leave_notice, COLS);
         notice_showing = true;
         redraw_all = false;  // leaving the notice draws everything again
     }
