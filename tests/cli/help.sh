@@ -5,7 +5,7 @@ veltrane=$1
 fail=0
 out=$("$veltrane" --help) || { echo "--help exits $?"; fail=1; }
 for want in 'usage: veltrane' '--edit FILE' 'F9 (EDIT)' 'F2 (SWAP' 'END, Enter' 'QUIT, Enter' \
-            'SD /text/' 'CD /old/new/' 'F1 (KEYS)' 'End  ' 'Ctrl+End' 'F3 (LINE)'; do
+            'SD /text/' 'CD /old/new/' 'UNDO (F8)' 'F1 (KEYS)' 'End  ' 'Ctrl+End' 'F3 (LINE)'; do
     case $out in
     *"$want"*) ;;
     *) echo "--help does not say: $want"; fail=1 ;;
