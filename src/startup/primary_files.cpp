@@ -11,6 +11,7 @@
 #include "screen/display.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/message_line.hpp"
+#include "startup/leftovers.hpp"
 #include "startup/options_screens.hpp"
 #include "startup/options_texts.hpp"
 #include "startup/profile_screens.hpp"
@@ -159,8 +160,11 @@ bool check_input_field(DataArea& data, FieldId field)
     if (!parse_file_field(data, field, input))
         return false;
     if (!file_exists(data, input)) {
-        show_error(data, startup_message(StartupMessage::FileNotFound));
-        return false;
+        const MissingInput missing = offer_leftover_input(data, input);
+        if (missing == MissingInput::NoLeftover)
+            show_error(data, startup_message(StartupMessage::FileNotFound));
+        if (missing != MissingInput::Restored)
+            return false;
     }
     const std::uint32_t size = input_file_size(data, input);
     FileControlBlock sized{};

@@ -19,6 +19,7 @@
 #include "screen/key_tables.hpp"
 #include "screen/message_line.hpp"
 #include "session/session_state.hpp"
+#include "startup/leftovers.hpp"
 #include "startup/options_texts.hpp"
 #include "startup/profile_screens.hpp"
 #include "startup/startup_files.hpp"
@@ -138,9 +139,11 @@ bool open_input(DataArea& data, FileSlot& input)
 // (name.TMP for an output that replaces the input) is on disk already.
 bool prepare_output(DataArea& data, FileSlot& input, FileSlot& output)
 {
-    if ((output.status & slot_status::replaces_input) != 0)
+    const bool temporary = (output.status & slot_status::replaces_input) != 0;
+    if (temporary)
         std::ranges::copy(temporary_output_extension, output.fcb.extension.begin());
-    if (file_exists(data, output) && !ask_overwrite(data)) {
+    if (file_exists(data, output) &&
+        !(temporary ? ask_leftover_output(data, output) : ask_overwrite(data))) {
         output.status = 0;
         close_if_open(data, input);
         return false;
