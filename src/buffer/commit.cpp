@@ -125,9 +125,15 @@ std::uint16_t stored_size(const LineRecord& record)
 
 std::uint16_t store_line(TextBuffer& text, const LineRecord& record, std::uint16_t offset)
 {
-    // Writes stop at the end of the text; the count stays what the record needs.
-    const std::size_t limit = text.end;
-    std::uint8_t* out = text.bytes.data();
+    return store_line_into(std::span(text.bytes).first(text.end), record, offset);
+}
+
+std::uint16_t store_line_into(std::span<std::uint8_t> bytes, const LineRecord& record,
+                              std::uint16_t offset)
+{
+    // Writes stop at the end of the span; the count stays what the record needs.
+    const std::size_t limit = bytes.size();
+    std::uint8_t* out = bytes.data();
     std::size_t at = offset;
     const std::uint16_t wanted = characters(record);
     std::uint16_t written = 0;
@@ -184,6 +190,50 @@ bool commit_rows(BufferState& buffer)
     mark_modified(buffer.text);
     write_rows(buffer, plan, first);
     return true;
+}
+
+void for_each_committed_run(const BufferState& buffer, void (*settle)(LineRecord&),
+                            CommittedRuns& runs)
+{
+    // The changed rows are settled on copies, as leaving the line would settle them.
+    std::array<LineRecord, window_rows> copies{};
+    RowTable rows = buffer.rows;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const LineRecord* line = rows[i].line;
+        if (is_text_line(line) && (line->flags & line_flag::changed) != 0) {
+            copies[i] = *line;
+            settle(copies[i]);
+            rows[i].line = &copies[i];
+        }
+    }
+    const TextBuffer& text = buffer.text;
+    const auto bytes = std::span(text.bytes);
+    const WindowPlan plan = plan_window(rows);
+    std::size_t first = 0;
+    while (first < plan.size() && !needs_writing(plan[first]))
+        ++first;
+    if (first == plan.size()) {
+        runs.put(runs.context, bytes.first(text.end));
+        return;
+    }
+    // As write_rows rewrites them: every row from the first changed one, then
+    // the text after the last row as it stands.
+    std::uint16_t tail = plan[first].line->buffer_offset;
+    runs.put(runs.context, bytes.first(tail));
+    for (std::size_t i = first; i < plan.size(); ++i) {
+        const RowPlan& row = plan[i];
+        if (row.line == nullptr)
+            continue;
+        tail = std::uint16_t(row.line->buffer_offset + row.line->stored_length);
+        if ((row.line->flags & line_flag::erase) != 0)
+            continue;
+        LineRecord piece = *row.line;
+        piece.continues = row.joined;
+        std::array<std::uint8_t, line_text_size + 1> line{};
+        const std::uint16_t size = store_line_into(line, piece, 0);
+        runs.put(runs.context, std::span(line).first(size));
+    }
+    runs.put(runs.context, bytes.subspan(tail, text.end - tail));
 }
 
 } // namespace veltrane

@@ -50,6 +50,20 @@ LineRecord* row_prefix(BufferState& buffer, int row);
 // fillers, and the 0x0A unless the buffer line continues after it.
 std::uint16_t stored_size(const LineRecord& record);
 std::uint16_t store_line(TextBuffer& text, const LineRecord& record, std::uint16_t offset);
+// store_line into any span of bytes (the buffer's text, a line of its own).
+std::uint16_t store_line_into(std::span<std::uint8_t> bytes, const LineRecord& record,
+                              std::uint16_t offset);
+// Where for_each_committed_run hands the text: runs of bytes in order.
+struct CommittedRuns {
+    void (*put)(void* context, std::span<const std::uint8_t> bytes);
+    void* context;
+};
+// The text as commit_rows would leave it, changing nothing: the buffer's
+// bytes with the window's changed rows in their place, each changed row
+// settled first on a copy (the line editor's tidy). For a writer that must
+// not disturb a line being typed (the recovery image).
+void for_each_committed_run(const BufferState& buffer, void (*settle)(LineRecord&),
+                            CommittedRuns& runs);
 
 // Every change of the text sets its modified bit through here (the gaps
 // mark it too), which also tells the journal that a step is to be recorded.

@@ -33,6 +33,10 @@ enum class ReadResult : std::uint8_t { Ok = 0, EndNoData = 1, SegmentWrap = 2, E
 // Results of 28h random block write.
 enum class WriteResult : std::uint8_t { Ok = 0, DiskFull = 1, SegmentWrap = 2 };
 
+// Whether an input has a recovery image: none, one that an editor still
+// running keeps up to date, or one left by an editor that ended.
+enum class RecoveryImageFound : std::uint8_t { None, OwnerRunning, Found };
+
 class FileServices {
 public:
     virtual ~FileServices() = default;
@@ -79,8 +83,33 @@ public:
     {
         return false;
     }
+    // The path of the last recovery file a hangup left beside the file a
+    // block names (NAME.save or the highest NAME.save.N); false for none.
+    virtual bool last_recovery_name(const FileControlBlock&, std::span<char>) { return false; }
     // The host path of the file a block names, as move_to_recovery_name gives it.
     virtual bool host_path(const FileControlBlock&, std::span<char>) { return false; }
+
+    // The recovery image of the text being edited from an input (one per
+    // input, beside the checkpoint on the default drive, private to the
+    // user). Stored whole or not at all, and synced, with the file the
+    // output is written to (when one is given) synced before it; the host
+    // adds who stored it. A host without these keeps no image.
+    virtual bool store_recovery_image(const FileControlBlock& /*input*/,
+                                      const FileControlBlock* /*output*/,
+                                      std::span<const std::span<const std::uint8_t>> /*parts*/)
+    {
+        return false;
+    }
+    // Reads an input's image into the parts, one after the other; size is
+    // the count of bytes the image held (more than the parts take: their
+    // sum plus one).
+    virtual RecoveryImageFound load_recovery_image(const FileControlBlock& /*input*/,
+                                                   std::span<const std::span<std::uint8_t>> /*parts*/,
+                                                   std::size_t& /*size*/)
+    {
+        return RecoveryImageFound::None;
+    }
+    virtual void remove_recovery_image(const FileControlBlock& /*input*/) {}
 };
 
 } // namespace veltrane

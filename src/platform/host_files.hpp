@@ -78,6 +78,17 @@ public:
     bool move_to_recovery_name(const FileControlBlock& file, const FileControlBlock& beside,
                                std::span<char> path) override;
     bool host_path(const FileControlBlock& fcb, std::span<char> path) override;
+    bool last_recovery_name(const FileControlBlock& beside, std::span<char> path) override;
+    // The image is .veltrane-HASH.rcv (HASH of the input's real path) in the
+    // default drive's directory: written to a new file, synced, renamed over
+    // the old one and the directory synced. It begins with the storing
+    // process's id and start time, by which a running owner is known.
+    bool store_recovery_image(const FileControlBlock& input, const FileControlBlock* output,
+                              std::span<const std::span<const std::uint8_t>> parts) override;
+    RecoveryImageFound load_recovery_image(const FileControlBlock& input,
+                                           std::span<const std::span<std::uint8_t>> parts,
+                                           std::size_t& size) override;
+    void remove_recovery_image(const FileControlBlock& input) override;
 
     // The printer faults of --fault prn:..., for the printer device.
     const PrinterFaults& printer_faults() const { return faults.printer(); }
@@ -186,6 +197,10 @@ private:
     // The host name of the entry a block names, or the name a new one would
     // get; false for no drive or name of ours.
     bool host_name_of(const FileControlBlock& fcb, std::uint8_t& drive, std::string& host);
+    // The image's name in the default drive's directory, for the input; false
+    // for no input of ours.
+    bool recovery_image_name(const FileControlBlock& input, std::string& directory,
+                             std::string& name);
     // The host name for a new entry of that short name.
     std::string new_host_name(std::uint8_t drive, const ShortName& form) const;
     // Opens an entry for writing, refusing a link that leaves the directory.

@@ -1,12 +1,16 @@
 // The recovery name of a hangup: the completed output moves beside the
 // input as NAME.save, NAME.save.1 ..., never over anything that exists.
+// And the recovery image against a kill or a power loss: one private file
+// per input beside the checkpoint, replaced whole and synced.
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "platform/host_fcb.hpp"
@@ -55,6 +59,89 @@ void put_path(std::span<char> path, const std::string& directory, const std::str
         std::snprintf(path.data(), path.size(), "%s/%s", directory.c_str(), name.c_str());
 }
 
+// Who stored an image: the process, its start and the boot it ran in. A
+// process of that id with the same start in the same boot still runs.
+struct ImageOwner {
+    std::array<std::uint8_t, 4> pid;
+    std::array<std::uint8_t, 8> start;  // clock ticks after boot
+    std::array<char, 36> boot;          // the boot id
+    std::array<std::uint8_t, 8> reserved;
+};
+static_assert(sizeof(ImageOwner) == 56);
+
+std::uint64_t process_start(long pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return 0;
+    // The name in parentheses may hold blanks; the fields count from after it.
+    std::size_t at = line.rfind(')');
+    if (at == std::string::npos)
+        return 0;
+    for (int field = 2; field < 22 && at != std::string::npos; ++field)
+        at = line.find(' ', at + 1);
+    return at == std::string::npos ? 0 : std::strtoull(line.c_str() + at + 1, nullptr, 10);
+}
+
+std::array<char, 36> boot_id()
+{
+    std::array<char, 36> id{};
+    std::ifstream file("/proc/sys/kernel/random/boot_id");
+    file.read(id.data(), id.size());
+    return id;
+}
+
+ImageOwner this_owner()
+{
+    ImageOwner owner{};
+    const auto pid = std::uint32_t(::getpid());
+    const std::uint64_t start = process_start(long(pid));
+    for (std::size_t i = 0; i < 4; ++i)
+        owner.pid[i] = std::uint8_t(pid >> (8 * i));
+    for (std::size_t i = 0; i < 8; ++i)
+        owner.start[i] = std::uint8_t(start >> (8 * i));
+    owner.boot = boot_id();
+    return owner;
+}
+
+bool owner_runs(const ImageOwner& owner)
+{
+    std::uint32_t pid = 0;
+    std::uint64_t start = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        pid |= std::uint32_t(owner.pid[i]) << (8 * i);
+    for (std::size_t i = 0; i < 8; ++i)
+        start |= std::uint64_t(owner.start[i]) << (8 * i);
+    return pid != 0 && owner.boot == boot_id() && process_start(long(pid)) == start;
+}
+
+std::uint64_t name_hash(const std::string& text)
+{
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a, 64 bits
+    for (char c : text)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash;
+}
+
+bool write_whole(int fd, std::span<const iovec> pieces)
+{
+    for (const iovec& piece : pieces) {
+        const auto* at = static_cast<const std::uint8_t*>(piece.iov_base);
+        std::size_t left = piece.iov_len;
+        while (left > 0) {
+            const ssize_t written = ::write(fd, at, left);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            at += written;
+            left -= std::size_t(written);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool HostFileSystem::host_name_of(const FileControlBlock& fcb, std::uint8_t& drive,
@@ -80,6 +167,29 @@ bool HostFileSystem::host_path(const FileControlBlock& fcb, std::span<char> path
     if (!host_name_of(fcb, drive, host))
         return false;
     put_path(path, drives[drive].root, host);
+    return true;
+}
+
+bool HostFileSystem::last_recovery_name(const FileControlBlock& beside, std::span<char> path)
+{
+    std::uint8_t drive = 0;
+    std::string base;
+    if (!host_name_of(beside, drive, base))
+        return false;
+    const ScopedFd root(::open(drives[drive].root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (root.fd < 0)
+        return false;
+    std::string last;
+    struct stat info {};
+    for (int number = 0; number < recovery_name_limit; ++number) {
+        const std::string name = recovery_name(base, number);
+        if (::fstatat(root.fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            break;
+        last = name;
+    }
+    if (last.empty())
+        return false;
+    put_path(path, drives[drive].root, last);
     return true;
 }
 
@@ -116,6 +226,115 @@ bool HostFileSystem::move_to_recovery_name(const FileControlBlock& file,
             return false;
     }
     return false;
+}
+
+bool HostFileSystem::recovery_image_name(const FileControlBlock& input, std::string& directory,
+                                         std::string& name)
+{
+    std::uint8_t drive = 0;
+    std::string host;
+    if (!host_name_of(input, drive, host) || drives[default_drive].root.empty())
+        return false;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx",
+                  static_cast<unsigned long long>(name_hash(drives[drive].root + "/" + host)));
+    directory = drives[default_drive].root;
+    name = std::string(".veltrane-") + hex + ".rcv";
+    return true;
+}
+
+bool HostFileSystem::store_recovery_image(const FileControlBlock& input,
+                                          const FileControlBlock* output,
+                                          std::span<const std::span<const std::uint8_t>> parts)
+{
+    std::string directory;
+    std::string name;
+    if (!recovery_image_name(input, directory, name) || !flush_all())
+        return false;
+    // What the image counts on in the output must be on the disk first.
+    std::uint8_t output_drive = 0;
+    std::string output_host;
+    if (output != nullptr && host_name_of(*output, output_drive, output_host)) {
+        const ScopedFd written(::open((drives[output_drive].root + "/" + output_host).c_str(),
+                                      O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        if (written.fd >= 0)
+            (void)::fsync(written.fd);
+    }
+    const ScopedFd root(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (root.fd < 0)
+        return false;
+    const std::string fresh = name + ".new";
+    (void)::unlinkat(root.fd, fresh.c_str(), 0);
+    const ScopedFd file(::openat(root.fd, fresh.c_str(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (file.fd < 0)
+        return false;
+    const ImageOwner owner = this_owner();
+    std::array<iovec, 64> pieces{};
+    std::size_t count = 0;
+    pieces[count++] = {const_cast<ImageOwner*>(&owner), sizeof owner};
+    for (const auto& part : parts) {
+        if (count == pieces.size())
+            return false;
+        pieces[count++] = {const_cast<std::uint8_t*>(part.data()), part.size()};
+    }
+    const bool stored = write_whole(file.fd, std::span(pieces).first(count)) &&
+                        ::fsync(file.fd) == 0 &&
+                        ::renameat(root.fd, fresh.c_str(), root.fd, name.c_str()) == 0;
+    if (!stored) {
+        (void)::unlinkat(root.fd, fresh.c_str(), 0);
+        return false;
+    }
+    return ::fsync(root.fd) == 0;
+}
+
+RecoveryImageFound HostFileSystem::load_recovery_image(const FileControlBlock& input,
+                                                       std::span<const std::span<std::uint8_t>> parts,
+                                                       std::size_t& size)
+{
+    size = 0;
+    std::string directory;
+    std::string name;
+    if (!recovery_image_name(input, directory, name))
+        return RecoveryImageFound::None;
+    const ScopedFd file(::open((directory + "/" + name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    // Only a regular file of the user's own is ever read.
+    if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != ::geteuid())
+        return RecoveryImageFound::None;
+    ImageOwner owner{};
+    if (::read(file.fd, &owner, sizeof owner) == ssize_t(sizeof owner) && owner_runs(owner))
+        return RecoveryImageFound::OwnerRunning;
+    for (const auto& part : parts) {
+        std::size_t got = 0;
+        while (got < part.size()) {
+            const ssize_t n = ::read(file.fd, part.data() + got, part.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += std::size_t(n);
+        }
+        size += got;
+        if (got < part.size())
+            return RecoveryImageFound::Found;
+    }
+    std::uint8_t more = 0;
+    if (::read(file.fd, &more, 1) == 1)
+        ++size;  // longer than the parts: never taken for a good one
+    return RecoveryImageFound::Found;
+}
+
+void HostFileSystem::remove_recovery_image(const FileControlBlock& input)
+{
+    std::string directory;
+    std::string name;
+    if (!recovery_image_name(input, directory, name))
+        return;
+    const ScopedFd root(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (root.fd >= 0 && ::unlinkat(root.fd, name.c_str(), 0) == 0)
+        (void)::fsync(root.fd);
 }
 
 } // namespace veltrane

@@ -117,9 +117,26 @@ void write_indicators(MessageLineState& message, std::uint8_t shift)
 // waits, the shift state differs from the one last seen or a hangup is noted.
 void wait_for_key(DataArea& data)
 {
+    KeyState& keys = data.screen.keys;
+    if (keys.idle_work != nullptr && keys.keys_since_idle_work >= idle_work_keys) {
+        keys.keys_since_idle_work = 0;  // keys that never pause still get it every so often
+        keys.idle_work(data);
+    }
     while (!poll_shift_state(data) && !hangup_noted()) {
         data.platform.video.present();
-        data.platform.keyboard.wait_for_input(data.screen.keys.last_shift);
+        // Idle work waits for a pause after the keys; once it has run the
+        // wait blocks again without a time, so idle costs nothing.
+        if (keys.idle_work != nullptr && keys.keys_since_idle_work != 0) {
+            KeyboardDevice& keyboard = data.platform.keyboard;
+            const std::uint8_t shift = keyboard.shift_state;
+            if (!keyboard.wait_for_key_or_time(idle_work_delay_ms) &&
+                keyboard.shift_state == shift && !hangup_noted()) {
+                keys.keys_since_idle_work = 0;
+                keys.idle_work(data);
+            }
+            continue;
+        }
+        data.platform.keyboard.wait_for_input(keys.last_shift);
     }
 }
 
@@ -256,6 +273,8 @@ Key read_key(DataArea& data)
         if (hangup_noted())
             return hangup_reply(data);
         const BiosKey pair = data.platform.keyboard.read_key();
+        if (data.screen.keys.keys_since_idle_work < idle_work_keys)
+            ++data.screen.keys.keys_since_idle_work;
         clear_message(data);  // every message goes with the next keystroke, refused or not
         poll_shift_state(data);
         Key key;

@@ -115,7 +115,15 @@ struct KeyState {
     // hangup path at the key wait instead.
     std::uint8_t hangup_answer = 0;
     PasteTyping paste_typing;
+    // The editor's work for an idle moment (the recovery image), run once no
+    // key has come for idle_work_delay_ms after a key, or at once after
+    // idle_work_keys keys; none outside the editing of a file.
+    void (*idle_work)(DataArea& data) = nullptr;
+    std::uint16_t keys_since_idle_work = 0;  // keys read since the work last ran
 };
+
+constexpr std::uint16_t idle_work_delay_ms = 2000;
+constexpr std::uint16_t idle_work_keys = 200;
 
 struct ScreenState {
     DisplayState display;

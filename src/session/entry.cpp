@@ -6,6 +6,7 @@
 #include "data_area.hpp"
 #include "files/disk_error.hpp"
 #include "files/file_slots.hpp"
+#include "files/recovery_image.hpp"
 #include "screen/display.hpp"
 #include "session/edit_file.hpp"
 #include "session/hangup.hpp"
@@ -83,7 +84,11 @@ void run_edit_cycle(DataArea& data)
         write_checkpoint(data);
         reset_edit_state(data);
         data.screen.message.flags = 0;
+        data.screen.keys.idle_work = keep_recovery_image;
+        data.screen.keys.keys_since_idle_work = 0;
         edit_file(data);
+        data.screen.keys.idle_work = nullptr;
+        drop_recovery_image(data);  // the file has ended: nothing is left to recover
         if (data.session.edit_mode == EditMode::Leave || process.edit_at_once ||
             !(data.options.file_switches & file_switch::recycle))
             leave_program(data, false);

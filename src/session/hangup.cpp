@@ -10,6 +10,7 @@
 #include "data_area.hpp"
 #include "editing/edit_field.hpp"
 #include "files/hangup_save.hpp"
+#include "files/recovery_image.hpp"
 #include "platform/hangup.hpp"
 #include "session/entry.hpp"
 
@@ -64,11 +65,16 @@ void run_hangup_path(void* context)
 {
     DataArea& data = *static_cast<DataArea*>(context);
     data.screen.keys.hangup_answer = 'Y';
+    data.screen.keys.idle_work = nullptr;
     std::array<char, 4096> path{};
     HangupSave saved = HangupSave::Unchanged;
     if (file_in_editing(data)) {
         settle_window(data);
         saved = save_for_hangup(data, path);
+        // The saved file holds everything; a text that could not be saved
+        // keeps its image for the next start.
+        if (saved != HangupSave::Failed)
+            drop_recovery_image(data);
     }
     restore_machine(data);
     report(data, saved, path.data());

@@ -8,8 +8,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "buffer/line_store.hpp"
 #include "data_area.hpp"
 #include "files/file_slots.hpp"
+#include "files/recovery_image.hpp"
 #include "screen/message_line.hpp"
 #include "startup/options_texts.hpp"
 #include "startup/startup_files.hpp"
@@ -22,9 +24,25 @@ namespace {
 // arrow and a blank like every question of the start-up.
 constexpr std::string_view left_asks = " was left by an earlier run. OVER WRITE it?  {Y or N} \x10 ";
 constexpr std::string_view left_kept = " kept. Name another OUTPUT FILE to EDIT.";
-constexpr std::string_view missing_is = " is missing; its text is in ";
-constexpr std::string_view missing_asks = ". Rename it back?  {Y or N} \x10 ";
+constexpr std::string_view missing_is = " is missing; ";
+constexpr std::string_view missing_asks = " holds its text. Rename?  {Y or N} \x10 ";
 constexpr std::string_view missing_kept = " NOT found; the text stays in ";
+constexpr std::string_view image_asks = " has unsaved changes of a run that ended. RECOVER?  {Y or N} \x10 ";
+constexpr std::string_view image_damaged = "'s recovery image is damaged or not ours: removed.";
+constexpr std::string_view image_refused = "'s recovery image removed.";
+constexpr std::string_view image_rebuilt = "Recovered as ";
+constexpr std::string_view image_rebuilt_rest = "; the input is unchanged.";
+constexpr std::string_view image_failed = "Recovery FAILED: the image is kept for another try.";
+constexpr std::string_view hangup_left = "A hangup saved the text in ";
+constexpr std::size_t path_shown = 40;  // a longer path is shown by its end
+// Row 25 takes 80 columns; a name is 14 at most, an error's prefix takes 7.
+constexpr std::size_t longest_name = 14;
+static_assert(longest_name + left_asks.size() <= 80 && 7 + longest_name + left_kept.size() <= 80);
+static_assert(2 * longest_name + missing_is.size() + missing_asks.size() <= 80);
+static_assert(7 + 2 * longest_name + missing_kept.size() + 1 <= 80);
+static_assert(longest_name + image_asks.size() <= 80 && 7 + longest_name + image_damaged.size() <= 80);
+static_assert(image_rebuilt.size() + path_shown + image_rebuilt_rest.size() <= 80);
+static_assert(hangup_left.size() + path_shown + 1 <= 80);
 
 // "A:NOTES.TMP": the slot's name without the field's padding.
 struct ShortShownName {
@@ -54,6 +72,34 @@ bool ask_yes(DataArea& data, MessageString question)
         if (reply == 'Y' || reply == 'N')
             return reply == 'Y';
     }
+}
+
+// A host path as the messages show it: its last path_shown bytes.
+std::string_view shown_path(const std::array<char, 4096>& path)
+{
+    const std::string_view text(path.data(), std::strlen(path.data()));
+    return text.size() <= path_shown ? text : text.substr(text.size() - path_shown);
+}
+
+void offer_image(DataArea& data, const ShortShownName& name, const RecoveryImageHeader& header)
+{
+    LeftoverText question;
+    question.put(name.view()).put(image_asks).put("\n");
+    if (!ask_yes(data, question.view())) {
+        refuse_recovery_image(data, header);
+        LeftoverText removed;
+        removed.put(name.view()).put(image_refused).put("\n");
+        show_info(data, removed.view());
+        return;
+    }
+    std::array<char, 4096> path{};
+    if (!rebuild_from_image(data, header, path)) {
+        show_error(data, LeftoverText{}.put(image_failed).put("\n").view());
+        return;
+    }
+    LeftoverText rebuilt;
+    rebuilt.put(image_rebuilt).put(shown_path(path)).put(image_rebuilt_rest).put("\n");
+    show_info(data, rebuilt.view());
 }
 
 // The slot's name with the extension TMP, as the output of END names it.
@@ -110,6 +156,26 @@ MissingInput offer_leftover_input(DataArea& data, FileSlot& input)
     kept.put(name.view()).put(missing_kept).put(held.view()).put(".\n");
     show_error(data, kept.view());
     return MissingInput::Kept;
+}
+
+void offer_recovery(DataArea& data, FileSlot& input)
+{
+    set_up_buffer(data.buffer, data.options, data.platform.process.top_of_memory_paragraphs);
+    const ShortShownName name = shown_name(input);
+    RecoveryImageHeader header{};
+    switch (read_recovery_image(data, input, header)) {
+    case ImageState::Good:
+        offer_image(data, name, header);
+        return;
+    case ImageState::Damaged:
+        show_error(data, LeftoverText{}.put(name.view()).put(image_damaged).put("\n").view());
+        return;
+    case ImageState::None:
+        break;
+    }
+    std::array<char, 4096> path{};
+    if (data.platform.files.last_recovery_name(input.fcb, path))
+        show_info(data, LeftoverText{}.put(hangup_left).put(shown_path(path)).put(".\n").view());
 }
 
 } // namespace veltrane

@@ -1,7 +1,9 @@
 #pragma once
 // What an earlier run left beside a file, as the start-up meets it: a
-// temporary output name.TMP at EDIT, and an input that is missing while its
-// name.TMP holds the text. The one place for what is said about them.
+// temporary output name.TMP at EDIT, an input that is missing while its
+// name.TMP holds the text, the recovery image of an editor that ended
+// without saving and the recovery file of a hangup. The one place for what
+// is said about them.
 namespace veltrane {
 
 struct DataArea;
@@ -19,5 +21,11 @@ enum class MissingInput : unsigned char {
 // The input is not on disk: when its name.TMP is, says that it holds the
 // text and offers to give it the input's name back.
 [[nodiscard]] MissingInput offer_leftover_input(DataArea& data, FileSlot& input);
+
+// An accepted input: its recovery image (of an editor that no longer runs)
+// is offered, Y rebuilding the file as NAME.save and N removing the image; a
+// damaged one is removed with a message. Without an image, a recovery file
+// of a hangup beside it is named.
+void offer_recovery(DataArea& data, FileSlot& input);
 
 } // namespace veltrane

@@ -178,6 +178,7 @@ bool check_input_field(DataArea& data, FieldId field)
     check_conflicts(data);
     propose_profile(data, input);
     propose_output(data);
+    offer_recovery(data, input);
     return true;
 }
 

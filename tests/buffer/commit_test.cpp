@@ -41,6 +41,18 @@ LineRecord* insert_new_row(BufferFixture& f, int r, std::string_view text)
     return record;
 }
 
+// The text as a commit would leave it, read without committing.
+std::string committed_view(BufferFixture& f)
+{
+    std::string view;
+    CommittedRuns runs{[](void* context, std::span<const std::uint8_t> bytes) {
+                           static_cast<std::string*>(context)->append(bytes.begin(), bytes.end());
+                       },
+                       &view};
+    for_each_committed_run(f.buffer(), [](LineRecord&) {}, runs);
+    return view;
+}
+
 // After a commit the window's records match the buffer line by line.
 void expect_rows_match_buffer(BufferFixture& f, const std::string& name)
 {
@@ -100,8 +112,10 @@ TEST(CommitRows, ChangedLinesAreWrittenBackInOnePass)
         f.fill_window();
         for (const Edit& e : c.edits)
             retype(f.row(e.row), e.text);
+        const std::string view = committed_view(f);
         ASSERT_TRUE(commit_rows(f.buffer())) << c.name;
         EXPECT_EQ(f.text(), c.result) << c.name;
+        EXPECT_EQ(view, c.result) << c.name << ": the view read before the commit";
         EXPECT_EQ(f.buffer().text.free, 400 - c.result.size()) << c.name;
         EXPECT_NE(f.buffer().text.flags & buffer_flag::modified, 0) << c.name;
         expect_rows_match_buffer(f, c.name);
@@ -120,6 +134,7 @@ TEST(CommitRows, ADeletedLineRemovesExactlyItsStoredLength)
         LineRecord* gone = f.row(c.row);
         const std::uint8_t stored = gone->stored_length;
         erase(gone);
+        EXPECT_EQ(committed_view(f), c.result) << c.row << ": the view read before the commit";
         ASSERT_TRUE(commit_rows(f.buffer())) << c.row;
         EXPECT_EQ(f.text(), c.result) << c.row;
         EXPECT_EQ(f.buffer().text.free, 100 - 14 + stored) << c.row;
@@ -165,6 +180,7 @@ TEST(CommitRows, ANewLineGoesInFrontOfAMarkedLineWithoutTakingTheMark)
         f.buffer().marks.position_mark = {c.mark, true};
         f.buffer().marks.block_marks[3] = {c.mark, true};
         insert_new_row(f, c.row, "NEW");
+        EXPECT_EQ(committed_view(f), c.result) << c.name << ": the view read before the commit";
         ASSERT_TRUE(commit_rows(f.buffer())) << c.name;
         EXPECT_EQ(f.text(), c.result) << c.name;
         EXPECT_EQ(f.buffer().marks.position_mark.offset, c.moved) << c.name;
@@ -179,6 +195,7 @@ TEST(CommitRows, ANewLineWithNoTextBecomesAnEmptyLine)
     f.fill_window();
     LineRecord* blank = insert_new_row(f, 3, "");
     blank->length = 0;  // never typed into
+    EXPECT_EQ(committed_view(f), "aa\n\nbb\n");
     ASSERT_TRUE(commit_rows(f.buffer()));
     EXPECT_EQ(f.text(), "aa\n\nbb\n");
     expect_rows_match_buffer(f, "blank");
@@ -295,8 +312,10 @@ TEST(CommitRows, ALineLongerThanItsRecordKeepsItsRestThroughARewrite)
         f.fill_window();
         ASSERT_TRUE(f.row(3)->continues) << c.name;
         c.edit(f);
+        const std::string view = committed_view(f);
         ASSERT_TRUE(commit_rows(f.buffer())) << c.name;
         EXPECT_EQ(f.text(), c.result) << c.name;
+        EXPECT_EQ(view, c.result) << c.name << ": the view read before the commit";
         EXPECT_EQ(f.buffer().text.free, 400 - c.result.size()) << c.name;
         expect_rows_match_buffer(f, c.name);
         // Rebuilt from the buffer, the window writes back the same text.
@@ -321,8 +340,10 @@ TEST(CommitRows, ALongLineInTheLastRowKeepsTheRestBelowTheWindow)
     piece->text[0] = 'T';  // the first tab becomes a letter
     piece->flags |= line_flag::changed;
     retype(f.row(2), "LINE!");
+    const std::string view = committed_view(f);
     ASSERT_TRUE(commit_rows(f.buffer()));
     EXPECT_EQ(f.text(), "LINE!\n" + text.substr(5) + "T" + tabs(19) + "end\nafter\n");
+    EXPECT_EQ(view, f.text());
     EXPECT_TRUE(piece->continues);
     expect_rows_match_buffer(f, "last row");
 }

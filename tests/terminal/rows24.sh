@@ -53,8 +53,8 @@ printf 'text\r\n' >"$work/notes.txt"
 printf 'old\r\n' >"$work/notes.tmp"
 new_pane "TERM=tmux-256color $veltrane --no-logo notes.txt" 80 24
 begin_editing || exit 1
-wait_for_row 24 'Output file already exists\. Want to OVER WRITE?' || fail=1
-wait_for_format '#{cursor_y},#{cursor_x}' 23,60 || fail=1
+wait_for_row 24 'A:NOTES\.TMP was left by an earlier run\. OVER WRITE it?' || fail=1
+wait_for_format '#{cursor_y},#{cursor_x}' 23,67 || fail=1
 row_is 1 '╔═*╗$' || { echo "the options screen's top is not at the top"; fail=1; }
 row_is 22 ' *Text Buffer Size is 65535 Characters' || { echo "row 22 is not at its place"; fail=1; }
 exit $fail

@@ -57,6 +57,13 @@ void HeadlessKeyboard::wait_for_input(std::uint8_t known_shift)
     note_key_arrived(item.key);
 }
 
+bool HeadlessKeyboard::wait_for_key_or_time(std::uint16_t milliseconds)
+{
+    if (milliseconds != 0 && !have_waiting)
+        wait_for_input(shift_state);  // the next script item: a key, a lock key or the end
+    return have_waiting;
+}
+
 void HeadlessProcess::print_dollar_string(const char* text)
 {
     const char* end = std::strchr(text, '$');

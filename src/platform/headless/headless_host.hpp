@@ -23,6 +23,9 @@ public:
     bool key_waiting(BiosKey& key) override;
     BiosKey read_key() override;
     void wait_for_input(std::uint8_t known_shift) override;
+    // Script keys come without pauses: the time never runs out while keys
+    // are left. A lock key returns false with the shift state changed.
+    bool wait_for_key_or_time(std::uint16_t milliseconds) override;
 
     std::vector<ScriptKey> script;
 
