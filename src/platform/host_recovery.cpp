@@ -69,15 +69,17 @@ struct ImageOwner {
 };
 static_assert(sizeof(ImageOwner) == 56);
 
+// A process's start in clock ticks after boot; 0 when it does not run.
 std::uint64_t process_start(long pid)
 {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
     if (!std::getline(stat, line))
         return 0;
-    // The name in parentheses may hold blanks; the fields count from after it.
+    // The name in parentheses may hold blanks; the fields count from after
+    // it. A process that has ended but is not yet reaped (Z) runs no more.
     std::size_t at = line.rfind(')');
-    if (at == std::string::npos)
+    if (at == std::string::npos || line.compare(at, 4, ") Z ") == 0)
         return 0;
     for (int field = 2; field < 22 && at != std::string::npos; ++field)
         at = line.find(' ', at + 1);
@@ -113,7 +115,7 @@ bool owner_runs(const ImageOwner& owner)
         pid |= std::uint32_t(owner.pid[i]) << (8 * i);
     for (std::size_t i = 0; i < 8; ++i)
         start |= std::uint64_t(owner.start[i]) << (8 * i);
-    return pid != 0 && owner.boot == boot_id() && process_start(long(pid)) == start;
+    return pid != 0 && start != 0 && owner.boot == boot_id() && process_start(long(pid)) == start;
 }
 
 std::uint64_t name_hash(const std::string& text)

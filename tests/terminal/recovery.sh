@@ -1,0 +1,122 @@
+#!/bin/bash
+# Nothing typed is lost to a kill -9 or a power loss: 2 s after the last
+# key the editor keeps a recovery image beside the checkpoint (private, and
+# then it waits without a time again); the next start of the input offers it
+# and Y rebuilds the text as NOTES.TXT.save, the input untouched. An image
+# that is short, damaged or of another version is never trusted: it is
+# removed with a message.
+. "$(dirname "$0")/tmux_helpers"
+start_tmux "$1"
+
+original=$(printf 'first line\r\nsecond line\r\n')
+image() { ls "$work"/.veltrane-*.rcv 2>/dev/null; }
+image_there() { [ -n "$(image)" ]; }
+
+# headless KEYS: a headless run in the work directory on notes.txt; the dump's row 25.
+headless()
+{
+    printf '%s' "$1" >"$work/keys"
+    (cd "$work" && "$veltrane" --keys keys --dump dump notes.txt 2>"$work/stderr")
+    sed -n 27p "$work/dump" | sed 's/ *$//'
+}
+
+# The editor waits for a key without a time: in ppoll(2) with no timeout.
+waits_untimed()
+{
+    read -r number _ _ timeout _ <"/proc/$(program_pid)/syscall" 2>/dev/null
+    [ "$number" = 271 ] && [ "$timeout" = 0x0 ]
+}
+
+check_kill_recovered()
+{
+    rm -f "$work"/pid "$work"/notes.* "$work"/.veltrane-* "$work"/*.ckp
+    printf '%s' "$original" >"$work/notes.txt"
+    new_pane "TERM=tmux-256color sh -c 'echo \$\$ >pid; exec $veltrane --no-logo notes.txt'"
+    poll test -s "$work/pid" || return 1
+    begin_editing || return 1
+    wait_for_screen 'first line' || return 1
+    $t send-keys -t 0 Down
+    $t send-keys -t 0 -l 'TYPED '
+    wait_for_screen 'TYPED line' || return 1
+    poll image_there || { echo "no recovery image after the pause"; return 1; }
+    [ "$(stat -c %a "$(image)")" = 600 ] || { echo "the image is not private"; return 1; }
+    poll waits_untimed || { echo "after the image the wait is not untimed: $(cat "/proc/$(program_pid)/syscall")"; return 1; }
+    kill -9 "$(program_pid)"
+    wait_for_format '#{pane_dead}' 1 || return 1
+    local shown
+    shown=$(headless '<Enter>')
+    [ "$shown" = 'A:NOTES.TXT has unsaved changes of a run that ended. RECOVER?  {Y or N} ►' ] ||
+        { echo "the next start shows: $shown"; return 1; }
+    shown=$(headless '<Enter>Y')
+    [ "$shown" = 'Recovered as notes.txt.save; the input is unchanged.' ] ||
+        { echo "after Y: $shown"; return 1; }
+    [ "$(cat "$work/notes.txt.save")" = "$(printf 'TYPED line\r\nsecond line\r\n\032')" ] ||
+        { echo "notes.txt.save holds: $(od -c "$work/notes.txt.save")"; return 1; }
+    [ "$(cat "$work/notes.txt")" = "$original" ] || { echo "the input changed"; return 1; }
+    ! image_there && [ ! -e "$work/notes.tmp" ] || { echo "left behind: $(ls -a "$work")"; return 1; }
+}
+
+# A good image from a headless run whose script ends while the text is
+# modified (200 keys store one at once), kept as $work/good.rcv.
+make_image()
+{
+    rm -f "$work"/notes.* "$work"/.veltrane-* "$work"/*.ckp
+    printf '%s' "$original" >"$work/notes.txt"
+    local keys='<Enter><Enter><F9><Down>' i
+    for i in $(seq 25); do keys="$keys"'12345678'; done
+    headless "$keys" >/dev/null
+    image_there || { echo "the headless run left no image"; return 1; }
+    cp "$(image)" "$work/good.rcv"
+    good_name=$(image)
+}
+
+# flip OFFSET FILE: one byte of the file inverted.
+flip()
+{
+    local byte
+    byte=$(od -An -tu1 -j"$1" -N1 "$2" | tr -d ' ')
+    printf "$(printf '\\%03o' $((byte ^ 255)))" | dd of="$2" bs=1 seek="$1" conv=notrunc status=none
+}
+
+# check_damaged NAME HOW: the good image changed by HOW (shell words on
+# $file, whose size is $size), then the start.
+check_damaged()
+{
+    local name=$1 how=$2 file=$good_name size
+    cp "$work/good.rcv" "$file"
+    size=$(stat -c %s "$file")
+    eval "$how"
+    local shown
+    shown=$(headless '<Enter>')
+    [ "$shown" = "ERROR: A:NOTES.TXT's recovery image is damaged or not ours: removed." ] ||
+        { echo "$name: the start shows: $shown"; return 1; }
+    ! image_there || { echo "$name: the image stays"; return 1; }
+    [ ! -e "$work/notes.txt.save" ] && [ "$(cat "$work/notes.txt")" = "$original" ] ||
+        { echo "$name: files changed: $(ls -a "$work")"; return 1; }
+}
+
+fail=0
+check_kill_recovered || fail=1
+make_image || exit 1
+shown=$(cp "$work/good.rcv" "$good_name" && headless '<Enter>')
+case $shown in *RECOVER*) ;; *) echo "the good image is not offered: $shown"; fail=1 ;; esac
+# The image: 56 bytes of who stored it, the 64-byte record, 512 waiting
+# bytes, then the text.
+while IFS='|' read -r name how; do
+    check_damaged "$name" "$how" || fail=1
+done <<'EOF'
+empty|truncate -s 0 "$file"
+cut in who stored it|truncate -s 30 "$file"
+cut in the record|truncate -s 90 "$file"
+cut in the waiting bytes|truncate -s 300 "$file"
+last text byte missing|truncate -s $((size - 1)) "$file"
+a byte too many|printf x >>"$file"
+magic|flip 56 "$file"
+version|flip 64 "$file"
+text length|flip 68 "$file"
+unread rest|flip 72 "$file"
+checksum|flip 116 "$file"
+a waiting byte|flip 200 "$file"
+a text byte|flip 640 "$file"
+EOF
+exit $fail
