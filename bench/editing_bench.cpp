@@ -1,6 +1,8 @@
 // Figures for text editing on a full 64 KB buffer, through the real mode
 // loops on the unit tests' fake platform: 10,000 characters typed (over
-// lines, and inserted), and 1,000 page moves down and up.
+// lines, and inserted), 1,000 page moves down and up, and CHANGE of every
+// occurrence of a letter over the whole text. The editor journals every
+// change for UNDO, as it does when a file is loaded.
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -8,6 +10,7 @@
 
 #include "../tests/support/fake_platform.hpp"
 #include "buffer/line_store.hpp"
+#include "editing/undo.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/window.hpp"
 #include "session/edit_file.hpp"
@@ -37,6 +40,7 @@ void fill_buffer(DataArea& d, int spare)
     text.free = std::uint16_t(text.capacity - at);
     check_free_space(d.buffer);
     assign_key_list(d.screen, normal_key_list, d.screen.keys.actions);
+    restart_steps(d);
     fill_rows(d.buffer, d.options, 1, 0, window_rows);
     write_status_fields(d.screen, d.options, d.buffer);
     redraw_rows(d, 1, window_rows);
@@ -95,6 +99,22 @@ void bench_pages()
                 m.data->buffer.text.end, ns);
 }
 
+// CHANGE from the first line of every "b" to "#" and back, ten times each:
+// 2,397 occurrences a command over the whole text, the replacement as long
+// as the text so that the buffer keeps its size.
+void bench_change()
+{
+    test::Machine m;
+    fill_buffer(*m.data, 2100);
+    m.data->session.edit_mode = EditMode::CommandLine;
+    std::string script;
+    for (int round = 0; round < 10; ++round)
+        script += "cf /b/#/ *<Enter>cf /#/b/ *<Enter>";
+    const double ns = run_keys(m, script, 20);
+    std::printf("20 CHANGE commands of every b, each on %5u bytes:   %8.0f ns per command\n",
+                m.data->buffer.text.end, ns);
+}
+
 } // namespace
 
 int main()
@@ -102,5 +122,6 @@ int main()
     bench_typing(false);
     bench_typing(true);
     bench_pages();
+    bench_change();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
 #include "editing/scrolling.hpp"
+#include "editing/undo.hpp"
 #include "files/file_messages.hpp"
 #include "files/load_lines.hpp"
 #include "screen/display.hpp"
@@ -159,6 +160,7 @@ void paste_into_text(DataArea& data)
         show_error(data, message_text(FileMessage::BelowMinimum));
         return;
     }
+    end_step(data);  // the typing on the line before is a step of its own, the paste another
     PastePlace place;
     if (!paste_place(data, place)) {
         show_error(data, message_text(FileMessage::NotAllowedHere));
