@@ -127,6 +127,14 @@ bool set_key(ScreenState& screen, int slot, bool on)
     return true;
 }
 
+void set_undo_keys(DataArea& data, bool undo, bool redo)
+{
+    const bool undo_changed = set_key(data.screen, undo_slot, undo);
+    const bool redo_changed = set_key(data.screen, redo_slot, redo);
+    if (undo_changed || redo_changed)
+        redraw_message_line(data);
+}
+
 } // namespace
 
 void end_step(DataArea& data)
@@ -166,20 +174,13 @@ void redo_change(DataArea& data)
 
 void refresh_undo_keys(DataArea& data)
 {
-    if (data.session.edit_mode == EditMode::Input)
-        return;
-    const bool undo = set_key(data.screen, undo_slot, can_undo(data.journal));
-    const bool redo = set_key(data.screen, redo_slot, can_redo(data.journal));
-    if (undo || redo)
-        redraw_message_line(data);
+    if (data.session.edit_mode != EditMode::Input)
+        set_undo_keys(data, can_undo(data.journal), can_redo(data.journal));
 }
 
 void undo_keys_off(DataArea& data)
 {
-    const bool undo = set_key(data.screen, undo_slot, false);
-    const bool redo = set_key(data.screen, redo_slot, false);
-    if (undo || redo)
-        redraw_message_line(data);
+    set_undo_keys(data, false, false);
 }
 
 KeyResult key_undo(DataArea& data)

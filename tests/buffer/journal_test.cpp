@@ -139,6 +139,24 @@ TEST(Journal, UndoingBackToTheCleanTextClearsTheModifiedBit)
     EXPECT_EQ(j.text_().flags & buffer_flag::modified, 0);
 }
 
+TEST(Journal, LinesReadInAtTheEndKeepTheSteps)
+{
+    JournalFixture j("one\ntwo\n");
+    j.replace(0, 3, "ONE");
+    ASSERT_EQ(j.step(), StepRecord::Recorded);
+    // GET: the loader writes past the end and the journal takes the text as it is.
+    TextBuffer& t = j.text_();
+    for (char c : std::string("three\n"))
+        t.bytes[t.end++] = std::uint8_t(c);
+    t.free = std::uint16_t(t.capacity - t.end);
+    follow_text(*j.journal, t);
+    EXPECT_EQ(j.step(), StepRecord::None);
+    ASSERT_EQ(j.undo(), StepApply::Done);
+    EXPECT_EQ(j.text(), "one\ntwo\nthree\n");
+    ASSERT_EQ(j.redo(), StepApply::Done);
+    EXPECT_EQ(j.text(), "ONE\ntwo\nthree\n");
+}
+
 TEST(Journal, AStepThatNoLongerFitsIsRefusedAndKept)
 {
     JournalFixture j("one two three\n");
