@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../tests/support/fake_platform.hpp"
+#include "buffer/journal.hpp"
 #include "buffer/line_store.hpp"
 #include "editing/undo.hpp"
 #include "screen/key_tables.hpp"
@@ -115,6 +116,38 @@ void bench_change()
                 m.data->buffer.text.end, ns);
 }
 
+// The journal alone: the step boundary after a change of one line at the
+// middle of the text, and after a change of every "b" from the first line
+// to the last (the largest step a CHANGE makes): compare, keep, copy.
+void bench_step_boundaries()
+{
+    test::Machine m;
+    DataArea& d = *m.data;
+    fill_buffer(d, 2100);
+    TextBuffer& text = d.buffer.text;
+    auto time_steps = [&](auto change) {
+        constexpr int steps = 200;
+        std::chrono::duration<double, std::nano> spent{};
+        for (int i = 0; i < steps; ++i) {
+            change(i);
+            mark_modified(text);
+            const auto start = Clock::now();
+            (void)record_step(d.journal, text, 1);
+            spent += Clock::now() - start;
+        }
+        return spent.count() / steps;
+    };
+    const double line = time_steps([&](int i) { text.bytes[text.end / 2] = std::uint8_t('a' + i % 26); });
+    const double whole = time_steps([&](int i) {
+        const std::uint8_t from = i % 2 == 0 ? 'b' : '#';
+        for (std::uint16_t at = 0; at < text.end; ++at)
+            if (text.bytes[at] == from)
+                text.bytes[at] = i % 2 == 0 ? '#' : 'b';
+    });
+    std::printf("step boundary on %5u bytes: one line changed %8.0f ns, every b changed %8.0f ns\n",
+                text.end, line, whole);
+}
+
 } // namespace
 
 int main()
@@ -123,5 +156,6 @@ int main()
     bench_typing(true);
     bench_pages();
     bench_change();
+    bench_step_boundaries();
     return 0;
 }
