@@ -134,12 +134,7 @@ FileSlot& take_over_in_place(DataArea& data, FileSlot& input)
 {
     FileSlot& output = slot_of(data.files, SlotId::Output);
     output.fcb = input.fcb;
-    const auto pending = pending_bytes(input);
-    std::ranges::copy(pending, output.write_area.begin());
-    output.write_cursor = std::uint16_t(pending.size());
-    output.write_free = std::uint16_t(output.write_size - pending.size());
-    input.write_cursor = 0;
-    input.write_free = input.write_size;
+    move_pending_bytes(input, output);
     input.status &= std::uint8_t(~slot_status::in_place);
     return output;
 }

@@ -16,18 +16,6 @@ namespace {
 
 constexpr std::uint32_t largest_position = 0xFFFFFFFFu;
 
-std::uint32_t load_le32(const std::array<std::uint8_t, 4>& bytes)
-{
-    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
-           std::uint32_t(bytes[3]) << 24;
-}
-
-void store_le32(std::array<std::uint8_t, 4>& bytes, std::uint32_t value)
-{
-    for (std::size_t i = 0; i < 4; ++i)
-        bytes[i] = std::uint8_t(value >> (8 * i));
-}
-
 void set_record_size_1(FileControlBlock& fcb)
 {
     fcb.record_size = {1, 0};
@@ -322,6 +310,16 @@ bool write_block(DataArea& data, FileSlot& slot)
 std::span<const std::uint8_t> pending_bytes(const FileSlot& slot)
 {
     return std::span(slot.write_area).first(std::size_t(slot.write_size - slot.write_free));
+}
+
+void move_pending_bytes(FileSlot& from, FileSlot& to)
+{
+    const auto pending = pending_bytes(from);
+    std::ranges::copy(pending, to.write_area.begin());
+    to.write_cursor = std::uint16_t(pending.size());
+    to.write_free = std::uint16_t(to.write_size - pending.size());
+    from.write_cursor = 0;
+    from.write_free = from.write_size;
 }
 
 bool close_final(DataArea& data, FileSlot& slot)

@@ -2,6 +2,7 @@
 // The file control layer: the fixed slots, their names as shown, and open,
 // read, write, close and reopen through the DOS services, with the
 // disk-full and reopen dialogs that those operations raise themselves.
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -11,6 +12,19 @@
 namespace veltrane {
 
 struct DataArea;
+
+// The 32-bit little-endian numbers of control blocks and of our own records.
+constexpr std::uint32_t load_le32(const std::array<std::uint8_t, 4>& bytes)
+{
+    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
+           std::uint32_t(bytes[3]) << 24;
+}
+
+constexpr void store_le32(std::array<std::uint8_t, 4>& bytes, std::uint32_t value)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[i] = std::uint8_t(value >> (8 * i));
+}
 
 // Every slot as a run starts: buffers sized, record size 1, the checkpoint's name.
 void init_file_slots(FileState& files);
@@ -54,6 +68,9 @@ void begin_dos_call(DataArea& data, const FileSlot& slot);
 [[nodiscard]] bool write_text_block(DataArea& data, FileSlot*& slot);
 // The write buffer's bytes in use.
 std::span<const std::uint8_t> pending_bytes(const FileSlot& slot);
+// The write buffer's bytes go to another slot's write buffer (the text goes
+// on in another file); from's buffer is left empty.
+void move_pending_bytes(FileSlot& from, FileSlot& to);
 
 [[nodiscard]] bool close_final(DataArea& data, FileSlot& slot);
 void close_slot(DataArea& data, FileSlot& slot);

@@ -35,12 +35,7 @@ bool leave_in_place(DataArea& data)
     }
     // What PUT placed in the input's write buffer, waiting for its block to
     // be free, goes first.
-    const auto pending = pending_bytes(input);
-    std::ranges::copy(pending, output.write_area.begin());
-    output.write_cursor = std::uint16_t(pending.size());
-    output.write_free = std::uint16_t(output.write_size - pending.size());
-    input.write_cursor = 0;
-    input.write_free = input.write_size;
+    move_pending_bytes(input, output);
     data.options.file_switches &= std::uint8_t(~file_switch::edit_in_place);
     input.status &= std::uint8_t(~slot_status::in_place);
     data.buffer.text.flags &= std::uint8_t(~buffer_flag::put_overlap);  // the in-place guard's

@@ -22,18 +22,6 @@ namespace {
 constexpr std::array<std::uint8_t, 8> recovery_image_magic{'V', 'E', 'L', 'T', 'R', 'C', 'V', 0x1A};
 constexpr std::uint8_t recovery_image_version = 1;
 
-constexpr std::uint32_t load32(const std::array<std::uint8_t, 4>& bytes)
-{
-    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
-           std::uint32_t(bytes[3]) << 24;
-}
-
-constexpr void store32(std::array<std::uint8_t, 4>& bytes, std::uint32_t value)
-{
-    for (std::size_t i = 0; i < 4; ++i)
-        bytes[i] = std::uint8_t(value >> (8 * i));
-}
-
 struct Checksum {
     std::uint32_t value = 2166136261u;  // FNV-1a, 32 bits
     void add(std::span<const std::uint8_t> bytes)
@@ -142,13 +130,13 @@ bool copy_written_part(DataArea& data, FileSlot& input, FileSlot& output, std::u
         std::uint16_t count = std::uint16_t(std::min<std::uint32_t>(block_size, written - at));
         const std::uint16_t wanted = count;
         dos.set_transfer_address(area);
-        store32(input.fcb.random_record, at);
+        store_le32(input.fcb.random_record, at);
         begin_dos_call(data, input);
         (void)dos.random_block_read(input.fcb, count);
         if (took_pending_error(data) || count != wanted)
             return false;
         dos.set_transfer_address(std::span(area).first(count));
-        store32(output.fcb.random_record, at);
+        store_le32(output.fcb.random_record, at);
         begin_dos_call(data, output);
         if (dos.random_block_write(output.fcb, count) != WriteResult::Ok ||
             took_pending_error(data) || count != wanted)
@@ -160,7 +148,7 @@ bool copy_written_part(DataArea& data, FileSlot& input, FileSlot& output, std::u
 // Cuts a file off at size (DOS: a block write of no records sets the size).
 bool cut_at(DataArea& data, FileSlot& slot, std::uint32_t size)
 {
-    store32(slot.fcb.random_record, size);
+    store_le32(slot.fcb.random_record, size);
     std::uint16_t none = 0;
     begin_dos_call(data, slot);
     return data.platform.files.random_block_write(slot.fcb, none) == WriteResult::Ok &&
@@ -173,13 +161,13 @@ bool resume_slots(DataArea& data, const RecoveryImageHeader& header)
 {
     FileSlot& input = slot_of(data.files, SlotId::Input);
     FileSlot& output = slot_of(data.files, SlotId::Output);
-    const std::uint32_t written = load32(header.written);
+    const std::uint32_t written = load_le32(header.written);
     const std::uint16_t cursor = output.write_cursor;  // the waiting bytes read with the image
     if ((header.flags & recovery_flag::new_input) == 0) {
         input.status = slot_status::defined;
         if (!open_slot(data, input))
             return false;
-        input.read_position = load32(header.unread_at);
+        input.read_position = load_le32(header.unread_at);
     } else {
         input.status = slot_status::defined | slot_status::new_file;
     }
@@ -194,7 +182,7 @@ bool resume_slots(DataArea& data, const RecoveryImageHeader& header)
     } else {
         output.fcb = block_named(header.output_name);
         output.status = slot_status::defined | slot_status::replaces_input;
-        if (!open_slot(data, output) || load32(output.fcb.file_size) < written ||
+        if (!open_slot(data, output) || load_le32(output.fcb.file_size) < written ||
             !cut_at(data, output, written))
             return false;
     }
@@ -221,8 +209,8 @@ void keep_recovery_image(DataArea& data)
                                      ? recovery_flag::new_input : 0));
     const std::span<const std::uint8_t> pending = pending_bytes(output);
     header.pending_length = {std::uint8_t(pending.size()), std::uint8_t(pending.size() >> 8)};
-    store32(header.unread_at, input.read_position - input.read_count);
-    store32(header.written, output.write_position);
+    store_le32(header.unread_at, input.read_position - input.read_count);
+    store_le32(header.written, output.write_position);
     header.input_size = input.fcb.file_size;
     put_name(header.output_name, output.fcb);
     put_name(header.input_name, input.fcb);
@@ -238,11 +226,11 @@ void keep_recovery_image(DataArea& data)
     for_each_committed_run(data.buffer, settle_copy, runs);
     if (image.overflow)
         return;
-    store32(header.text_length, image.text_length);
+    store_le32(header.text_length, image.text_length);
     Checksum sum;
     for (std::size_t i = 0; i < image.count; ++i)
         sum.add(image.parts[i]);
-    store32(header.checksum, sum.value);
+    store_le32(header.checksum, sum.value);
     (void)data.platform.files.store_recovery_image(input.fcb, in_place ? nullptr : &output.fcb,
                                                    std::span(image.parts).first(image.count));
 }
@@ -263,7 +251,7 @@ ImageState read_recovery_image(DataArea& data, const FileSlot& input, RecoveryIm
     const RecoveryImageFound found = data.platform.files.load_recovery_image(input.fcb, parts, size);
     if (found != RecoveryImageFound::Found)
         return ImageState::None;
-    const std::uint32_t text_length = load32(header.text_length);
+    const std::uint32_t text_length = load_le32(header.text_length);
     const std::size_t pending = std::size_t(header.pending_length[0] | header.pending_length[1] << 8);
     RecoveryImageHeader unsummed = header;
     unsummed.checksum = {};
@@ -281,7 +269,7 @@ ImageState read_recovery_image(DataArea& data, const FileSlot& input, RecoveryIm
         sum.add(bytes_of(unsummed));
         sum.add(output.write_area);
         sum.add(std::span(text.bytes).first(text_length));
-        good = sum.value == load32(header.checksum);
+        good = sum.value == load_le32(header.checksum);
     }
     if (!good) {
         data.platform.files.remove_recovery_image(input.fcb);

@@ -9,15 +9,7 @@ start_tmux "$1"
 
 original=$(printf 'first line\r\nsecond line\r\n')
 
-cat >"$work/run.sh" <<'EOF'
-sh -c 'echo $$ >pid; exec "$0" "$@"' "$@"
-echo "status $?"
-stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(icanon|echo|isig|ixon|icrnl|opost)' | sort | tr '\n' ' '
-echo
-printf 'type> '
-read -r answer
-echo "got $answer"
-EOF
+write_run_script
 
 # edit_notes ARGS...: a fresh notes.txt edited in a new pane, "TYPED " typed on its first line.
 edit_notes()
@@ -25,12 +17,7 @@ edit_notes()
     rm -f "$work"/pid "$work"/notes.* "$work"/*.ckp "$work"/txt.prf
     printf '%s' "$original" >"$work/notes.txt"
     new_pane "ulimit -c 0; TERM=tmux-256color sh run.sh $veltrane --no-logo $* notes.txt"
-    poll test -s "$work/pid" || return 1
-    begin_editing || return 1
-    wait_for_screen 'first line' || return 1
-    $t send-keys -t 0 Down
-    $t send-keys -t 0 -l 'TYPED '
-    wait_for_screen 'TYPED line' || return 1
+    type_into_notes
 }
 
 program_gone() { ! kill -0 "$(program_pid)" 2>/dev/null; }

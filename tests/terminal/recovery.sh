@@ -32,12 +32,7 @@ check_kill_recovered()
     rm -f "$work"/pid "$work"/notes.* "$work"/.veltrane-* "$work"/*.ckp
     printf '%s' "$original" >"$work/notes.txt"
     new_pane "TERM=tmux-256color sh -c 'echo \$\$ >pid; exec $veltrane --no-logo notes.txt'"
-    poll test -s "$work/pid" || return 1
-    begin_editing || return 1
-    wait_for_screen 'first line' || return 1
-    $t send-keys -t 0 Down
-    $t send-keys -t 0 -l 'TYPED '
-    wait_for_screen 'TYPED line' || return 1
+    type_into_notes || return 1
     poll image_there || { echo "no recovery image after the pause"; return 1; }
     [ "$(stat -c %a "$(image)")" = 600 ] || { echo "the image is not private"; return 1; }
     poll waits_untimed || { echo "after the image the wait is not untimed: $(cat "/proc/$(program_pid)/syscall")"; return 1; }

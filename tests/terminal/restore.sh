@@ -12,15 +12,7 @@
 . "$(dirname "$0")/tmux_helpers"
 start_tmux "$1"
 
-cat >"$work/run.sh" <<'EOF'
-sh -c 'echo $$ >pid; exec "$0" "$@"' "$@"
-echo "status $?"
-stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(icanon|echo|isig|ixon|icrnl|opost)' | sort | tr '\n' ' '
-echo
-printf 'type> '
-read -r answer
-echo "got $answer"
-EOF
+write_run_script
 
 # end_by HOW: "keys" types Esc twice, anything else is a signal name.
 end_by()
