@@ -8,6 +8,7 @@
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
 #include "files/file_commands.hpp"
+#include "files/file_format.hpp"
 #include "files/file_messages.hpp"
 #include "files/file_slots.hpp"
 #include "files/load_lines.hpp"
@@ -223,6 +224,8 @@ void run_end(DataArea& data)
         return;
     }
     if ((text.flags & buffer_flag::modified) == 0 && !ask_yes(data, FileMessage::NotModifiedAsk))
+        return;
+    if (!agree_to_byte_changes(data))
         return;
     const Ending ending = complete_output(data);
     if (ending == Ending::Written) {

@@ -8,6 +8,7 @@
 #include "data_area.hpp"
 #include "files/file_commands.hpp"
 #include "editing/undo.hpp"
+#include "files/file_format.hpp"
 #include "files/file_messages.hpp"
 #include "files/file_slots.hpp"
 #include "files/load_lines.hpp"
@@ -131,7 +132,8 @@ bool run_get(DataArea& data)
     const std::uint16_t old_end = data.buffer.text.end;
     load_lines(data, count);
     const bool whole = (input.status & slot_status::at_eof) != 0;
-    show_info(data, message_text(whole ? FileMessage::CompleteRead : FileMessage::PartRead));
+    show_info(data, load_message(data, whole, message_text(FileMessage::CompleteRead),
+                                 message_text(FileMessage::PartRead)));
     if (!next_running(data))
         show_new_lines(data, old_end);
     return true;
@@ -141,6 +143,8 @@ bool run_put(DataArea& data)
 {
     TextBuffer& text = data.buffer.text;
     const bool read_only = is_read_only(data.options);
+    if (!read_only && !agree_to_byte_changes(data))
+        return false;
     if (!read_only) {
         if ((text.flags & buffer_flag::put_overlap) != 0) {
             show_error(data, message_text(FileMessage::PutOverlap));

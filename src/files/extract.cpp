@@ -157,7 +157,7 @@ bool extract_lines(DataArea& data, std::uint16_t first, std::uint16_t length)
     bool written = true;
     for (std::uint32_t at = first; at < end && written; ++at) {
         const std::uint8_t b = text.bytes[at];
-        if (b == line_end)
+        if (b == line_end && slot.format.line_end == LineEnd::CrLf)
             written = put_byte(data, slot, carriage_return);
         if (written)
             written = put_byte(data, slot, b);

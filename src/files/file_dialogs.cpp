@@ -134,6 +134,7 @@ FileSlot& take_over_in_place(DataArea& data, FileSlot& input)
 {
     FileSlot& output = slot_of(data.files, SlotId::Output);
     output.fcb = input.fcb;
+    output.format = input.format;
     move_pending_bytes(input, output);
     input.status &= std::uint8_t(~slot_status::in_place);
     return output;

@@ -48,9 +48,13 @@ enum class FileMessage : std::uint8_t {
     MergeOver64K,       // MERGE of 65,536 bytes or more
     MergeOverMemory,    // MERGE of a file the buffer could never take
     MergeNoRoom,        // MERGE of a file larger than the free space
+    ChangeBytesAsk,     // END, PUT, in place: the input has bytes the loader changed
+    LoadedChanged,      // the whole input loaded, with bytes the loader changed
+    SegmentChanged,     // the first segment loaded; the input has bytes the loader changes
+    UnreadAfterMark,    // a CR LF input goes on after its end mark
 };
 
-constexpr std::array<MessageString, 34> file_message_texts{{
+constexpr std::array<MessageString, 38> file_message_texts{{
     shared_text::file_not_found,
     "Diskette Directory on Drive   is FULL!!\n",
     "Diskette on Drive  : is FULL!!\n",
@@ -85,8 +89,12 @@ constexpr std::array<MessageString, 34> file_message_texts{{
     "File size is > 64K bytes. Cannot MERGE.\n",
     "File size exceeds available memory. Cannot MERGE.\n",
     "Not enough free space for MERGE. Use PUT command first.\n",
+    "Saving will CHANGE bytes the editor could not keep. SAVE anyway?  {Y or N} \x10 \n",
+    "Complete file read, with CHANGES: bytes the editor cannot keep.\n",
+    "First segment read. The file has bytes the editor cannot keep.\n",
+    "File read up to its end mark 1Ah; the text after it is NOT read.\n",
 }};
-static_assert(file_message_texts.size() == std::size_t(FileMessage::MergeNoRoom) + 1);
+static_assert(file_message_texts.size() == std::size_t(FileMessage::UnreadAfterMark) + 1);
 
 constexpr MessageString message_text(FileMessage message)
 {

@@ -80,6 +80,7 @@ bool open_common(DataArea& data, FileSlot& slot, OpenKind kind)
     }
     set_record_size_1(slot.fcb);
     slot.status |= slot_status::open;
+    slot.format = data.platform.files.text_format(slot.fcb);
     if (kind == OpenKind::Open && !check_file_size(data, slot.fcb)) {
         close_slot(data, slot);
         slot.status &= std::uint8_t(~slot_status::in_place);
@@ -220,6 +221,11 @@ bool check_file_size(DataArea& data, const FileControlBlock& fcb)
     return false;
 }
 
+std::uint32_t block_file_size(const FileControlBlock& fcb)
+{
+    return load_le32(fcb.file_size);
+}
+
 std::uint8_t drive_number(DataArea& data, const FileSlot& slot)
 {
     return slot.fcb.drive != 0 ? slot.fcb.drive
@@ -328,13 +334,15 @@ bool close_final(DataArea& data, FileSlot& slot)
     if ((slot.status & slot_status::open) == 0)
         return true;
     FileSlot* target = &slot;
-    // A full buffer goes out first, so that the 0x1A always finds room.
-    if (slot.write_free == 0 && !write_text_block(data, target))
-        return false;
-    if (target->write_free == 0)
-        return false;
-    target->write_area[target->write_cursor++] = 0x1A;
-    --target->write_free;
+    // A full buffer goes out first, so that the end mark always finds room.
+    if (slot.format.end_mark) {
+        if (slot.write_free == 0 && !write_text_block(data, target))
+            return false;
+        if (target->write_free == 0)
+            return false;
+        target->write_area[target->write_cursor++] = 0x1A;
+        --target->write_free;
+    }
     if (!write_text_block(data, target))
         return false;
     FileSlot& s = *target;  // the OUTPUT slot when a full disk moved the text there

@@ -48,7 +48,11 @@ void begin_dos_call(DataArea& data, const FileSlot& slot);
 // block, 0xFFFFFFFF from 4 GB on) the 32-bit positions cannot cover. The
 // open of a file and the INPUT FILE field check it.
 [[nodiscard]] bool check_file_size(DataArea& data, const FileControlBlock& fcb);
+// The size in bytes the block holds, as DOS reported it.
+std::uint32_t block_file_size(const FileControlBlock& fcb);
 
+// The first open or the create of a file: the slot takes the file's format
+// from the host (a created file's is the format of new files).
 [[nodiscard]] bool open_slot(DataArea& data, FileSlot& slot);
 [[nodiscard]] bool open_slot_update(DataArea& data, FileSlot& slot);
 [[nodiscard]] bool create_slot(DataArea& data, FileSlot& slot);
@@ -72,6 +76,7 @@ std::span<const std::uint8_t> pending_bytes(const FileSlot& slot);
 // on in another file); from's buffer is left empty.
 void move_pending_bytes(FileSlot& from, FileSlot& to);
 
+// Writes what waits, the end mark when the slot's format has one, and closes.
 [[nodiscard]] bool close_final(DataArea& data, FileSlot& slot);
 void close_slot(DataArea& data, FileSlot& slot);
 void release_input(DataArea& data);

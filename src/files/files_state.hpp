@@ -42,6 +42,7 @@ struct FileSlot {
     std::uint16_t write_cursor = 0;                   // next free byte, index in write_area
     std::uint16_t write_free = 0;                     // free bytes left in the write buffer
     std::uint32_t write_position = 0;                 // file offset of the write buffer's bytes
+    TextFormat format{};                              // what the text's bytes are on the host
 };
 
 // The fixed slots, one of each, in this order in FileState::slots.
@@ -70,9 +71,17 @@ struct FileState {
     // is out.
     bool hold_open = false;
     WriteOutcome write_outcome{};
+    // The user agreed that saving changes the bytes the loader could not
+    // keep; asked once a file.
+    bool byte_changes_agreed = false;
 };
 
 constexpr FileSlot& slot_of(FileState& files, SlotId id)
+{
+    return files.slots[std::size_t(id)];
+}
+
+constexpr const FileSlot& slot_of(const FileState& files, SlotId id)
 {
     return files.slots[std::size_t(id)];
 }

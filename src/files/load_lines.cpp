@@ -1,7 +1,8 @@
-// The loader's byte rules: carriage returns and NUL bytes are dropped, 0x1A
-// ends the text, 0xFF becomes a blank, a line longer than 139 characters is
-// split into pieces, a tab stays one 0x09. Reads the INPUT slot, writes only
-// at the end of the text.
+// The loader's byte rules: carriage returns and NUL bytes are dropped, 0xFF
+// becomes a blank, a line longer than 139 characters is split into pieces,
+// a tab stays one 0x09. 0x1A ends the text of a CR LF file; in an LF file it
+// is a character, but for the file's last byte, its end mark. Reads the
+// INPUT slot, writes only at the end of the text.
 #include "files/load_lines.hpp"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
 #include "editing/undo.hpp"
+#include "files/file_format.hpp"
 #include "files/file_slots.hpp"
 #include "screen/message_line.hpp"
 
@@ -92,7 +94,7 @@ void take_bytes(Loader& l)
         if (take_run(l) != 0)
             continue;
         std::uint8_t b = in.read_area[in.read_cursor];
-        if (b == text_end) {
+        if (b == text_end && ends_text(in, next_file_offset(in))) {
             l.stop = Stop::EndOfText;
             return;
         }

@@ -12,6 +12,7 @@
 #include "data_area.hpp"
 #include "editing/line_actions.hpp"
 #include "files/file_commands.hpp"
+#include "files/file_format.hpp"
 #include "files/file_messages.hpp"
 #include "files/file_slots.hpp"
 #include "files/load_lines.hpp"
@@ -127,8 +128,8 @@ bool make_room(BufferState& buffer, MergeCopy& c, std::uint32_t n)
     return true;
 }
 
-// The byte rules of loading: NUL and CR dropped, 0x1A ends the text, 0xFF a
-// blank, a line of 139 characters split before the next one.
+// The byte rules of loading: NUL and CR dropped, 0xFF a blank, a line of
+// 139 characters split before the next one (0x1A is the copy's).
 bool store_byte(BufferState& buffer, MergeCopy& c, std::uint8_t b)
 {
     std::uint8_t* bytes = buffer.text.bytes.data();
@@ -160,10 +161,11 @@ CopyEnd copy_file(DataArea& data, FileSlot& slot, MergeCopy& c)
         if (!read_block(data, slot))
             return (slot.status & slot_status::at_eof) != 0 ? CopyEnd::Done : CopyEnd::ReadFailed;
         const std::uint16_t count = slot.read_count;
+        const std::uint32_t first = slot.read_position - count;
         slot.read_count = 0;
         for (std::uint16_t i = 0; i < count; ++i) {
             const std::uint8_t b = slot.read_area[i];
-            if (b == text_end)
+            if (b == text_end && ends_text(slot, first + i))
                 return CopyEnd::Done;
             if (!store_byte(data.buffer, c, b))
                 return CopyEnd::NoRoom;

@@ -41,7 +41,8 @@ Place place(DataArea& data, FileSlot*& slot, std::uint8_t byte)
 }
 
 // Copies bytes from the start of the text; returns how many were taken.
-// A line end is taken only when both its 0x0D and its 0x0A are placed.
+// A line end is taken only when all its bytes are placed: 0x0A, after a
+// 0x0D in a CR LF file.
 std::uint16_t copy_text(DataArea& data, FileSlot*& slot, std::uint16_t end, bool& failed)
 {
     const TextBuffer& text = data.buffer.text;
@@ -69,8 +70,11 @@ std::uint16_t copy_text(DataArea& data, FileSlot*& slot, std::uint16_t end, bool
             ++taken;
             continue;
         }
-        Place p = place(data, slot, 0x0D);
-        if (p == Place::Placed) {
+        const bool crlf = slot->format.line_end == LineEnd::CrLf;
+        Place p = crlf ? place(data, slot, 0x0D) : Place::Placed;
+        if (p == Place::Placed && !crlf) {
+            p = place(data, slot, 0x0A);
+        } else if (p == Place::Placed) {
             p = place(data, slot, 0x0A);
             if (p != Place::Placed) {
                 --slot->write_cursor;  // the 0x0D waits with its line end

@@ -1,7 +1,7 @@
 #pragma once
 // Writing the text out: lines from the top of the buffer go to the output
-// file (or back into the input in place) with CR LF line ends, and leave the
-// buffer; ending and abandoning the file.
+// file (or back into the input in place) with the line ends of the file's
+// format, and leave the buffer; ending and abandoning the file.
 #include <cstdint>
 
 namespace veltrane {

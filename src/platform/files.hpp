@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/text_format.hpp"
+
 namespace veltrane {
 
 // The 37-byte DOS file control block, byte for byte.
@@ -110,6 +112,11 @@ public:
         return RecoveryImageFound::None;
     }
     virtual void remove_recovery_image(const FileControlBlock& /*input*/) {}
+    // The format of the text in the open file the block holds: decided from
+    // the whole file on the first ask and kept with the open file; a file
+    // this open created has the format of new files. A host that cannot
+    // tell gives DOS text.
+    virtual TextFormat text_format(const FileControlBlock&) { return new_text_format(true); }
 };
 
 } // namespace veltrane

@@ -204,7 +204,7 @@ std::uint8_t HostFileSystem::try_create(FileControlBlock& fcb, std::uint8_t driv
         return 0xFF;
     }
     fill_opened(fcb, drive, info);
-    store_handle(fcb, fd, drive, true);
+    store_handle(fcb, fd, drive, true, true);
     return 0;
 }
 

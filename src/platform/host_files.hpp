@@ -89,6 +89,10 @@ public:
                                            std::span<const std::span<std::uint8_t>> parts,
                                            std::size_t& size) override;
     void remove_recovery_image(const FileControlBlock& input) override;
+    // The scan of host_text.cpp, once per open; a created file has new_files.
+    TextFormat text_format(const FileControlBlock& fcb) override;
+    // The format of the files made new (--dos: DOS text).
+    void set_new_file_format(const TextFormat& format) { new_files = format; }
 
     // The printer faults of --fault prn:..., for the printer device.
     const PrinterFaults& printer_faults() const { return faults.printer(); }
@@ -146,6 +150,9 @@ private:
         std::uint64_t ahead_length = 0;        // its bytes; 0 once a write or size change drops it
         std::vector<std::uint8_t> behind;      // written from behind_start, not yet on the host
         std::uint64_t behind_start = 0;
+        bool created = false;                  // made new (or emptied) by this open
+        bool format_known = false;             // format holds the scan's result
+        TextFormat format{};
     };
 
     // Services, one attempt each; the public calls repeat them on Retry.
@@ -243,7 +250,10 @@ private:
     void mark_shared(std::uint64_t device, std::uint64_t inode);
 
     OpenFile* handle_of(const FileControlBlock& fcb);
-    void store_handle(FileControlBlock& fcb, int fd, std::uint8_t drive, bool writable);
+    void store_handle(FileControlBlock& fcb, int fd, std::uint8_t drive, bool writable,
+                      bool created = false);
+    // The format of the whole file, read from the host in large pieces.
+    TextFormat scan_file(OpenFile& file);
     // Closes the host file after writing what waits; the result of close(2).
     int release(OpenFile& file);
 
@@ -253,6 +263,7 @@ private:
     std::uint64_t use_clock = 0;
     std::uint8_t default_drive = 0;
     std::span<std::uint8_t> transfer_area;
+    TextFormat new_files = new_text_format(false);
     FaultTable faults;
     EventLog* log = nullptr;
     ProcessServices* process = nullptr;

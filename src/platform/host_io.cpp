@@ -92,7 +92,8 @@ HostFileSystem::OpenFile* HostFileSystem::handle_of(const FileControlBlock& fcb)
     return &file;
 }
 
-void HostFileSystem::store_handle(FileControlBlock& fcb, int fd, std::uint8_t drive, bool writable)
+void HostFileSystem::store_handle(FileControlBlock& fcb, int fd, std::uint8_t drive, bool writable,
+                                  bool created)
 {
     const auto free_slot = std::find_if(open_files.begin(), open_files.end(),
                                         [](const OpenFile& file) { return file.fd < 0; });
@@ -118,6 +119,8 @@ void HostFileSystem::store_handle(FileControlBlock& fcb, int fd, std::uint8_t dr
     file.device = std::uint64_t(info.st_dev);
     file.inode = std::uint64_t(info.st_ino);
     file.size = std::uint64_t(info.st_size);
+    file.created = created;
+    file.format_known = false;
     mark_shared(file.device, file.inode);
     const auto slot = std::uint8_t(&file - open_files.data() + 1);
     fcb.reserved = {slot,

@@ -28,6 +28,7 @@ const char* const usage_text =
     "                     @K starts it at the K-th open or create on the drive\n"
     "                     (at the K-th byte for prn), *N ends it after N failed\n"
     "                     calls: e.g. A:notready@2*1, prn:paper*3\n"
+    "  --dos              make new files DOS text: CR LF line ends and a closing 1Ah\n"
     "  --no-logo          skip the logo pause at the first start\n"
     "  --quiet            never ring the terminal bell\n"
     "  --show-keys        show the PC key code of every key pressed (Esc twice ends)\n"
@@ -127,6 +128,8 @@ OptionsOutcome parse_host_options(int argc, char** argv, HostOptions& options, s
             options.show_keys = true;
         } else if (std::strcmp(arg, "--no-logo") == 0) {
             options.no_logo = true;
+        } else if (std::strcmp(arg, "--dos") == 0) {
+            options.dos = true;
         } else if (std::strcmp(arg, "--quiet") == 0) {
             options.quiet = true;
         } else if (std::strcmp(arg, "--edit") == 0 || std::strcmp(arg, "-e") == 0) {

@@ -19,6 +19,7 @@ struct HostOptions {
     bool no_logo = false;                      // --no-logo
     bool quiet = false;                        // --quiet: no terminal bell
     bool edit = false;                         // --edit: straight to editing the file
+    bool dos = false;                          // --dos: new files are DOS text
 };
 
 enum class OptionsOutcome : std::uint8_t { Run, Help, Version, Error };

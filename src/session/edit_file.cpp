@@ -8,6 +8,7 @@
 #include "data_area.hpp"
 #include "editing/scrolling.hpp"
 #include "editing/undo.hpp"
+#include "files/file_format.hpp"
 #include "files/files_state.hpp"
 #include "files/load_lines.hpp"
 #include "screen/change_guard.hpp"
@@ -49,7 +50,7 @@ bool load_first_segment(DataArea& data, bool new_file)
     }
     load_lines(data, as_many_as_fit);
     const bool whole = (slot_of(data.files, SlotId::Input).status & slot_status::at_eof) != 0;
-    show_info(data, whole ? complete_file_read : first_segment_read);
+    show_info(data, load_message(data, whole, complete_file_read, first_segment_read));
     return true;
 }
 

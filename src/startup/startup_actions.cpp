@@ -153,6 +153,9 @@ bool prepare_output(DataArea& data, FileSlot& input, FileSlot& output)
         close_if_open(data, input);
         return false;
     }
+    // An output takes the input's format; the output of a new input is a new file.
+    if ((input.status & slot_status::new_file) == 0)
+        output.format = input.format;
     return true;
 }
 
@@ -177,6 +180,7 @@ KeyResult begin_editing(DataArea& data)
     FileSlot& output = slot_of(data.files, SlotId::Output);
     if ((input.status & slot_status::defined) == 0)
         return not_possible(data);
+    data.files.byte_changes_agreed = false;
     if ((input.status & slot_status::new_file) == 0) {
         if (!open_input(data, input))
             return not_possible(data);

@@ -31,8 +31,8 @@ std::string read_file(const fs::path &path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Lines of 0 to 400 characters, tabs among them, some very long, CR LF ends.
-std::string mixed_text(std::size_t size)
+// Lines of 0 to 400 characters, tabs among them, some very long, ended by eol.
+std::string mixed_text(std::size_t size, std::string_view eol = "\r\n")
 {
     std::mt19937 random(7);
     std::string text;
@@ -43,14 +43,14 @@ std::string mixed_text(std::size_t size)
             const auto c = random() % 40;
             text += c == 0 ? '\t' : char('a' + c % 26);
         }
-        text += "\r\n";
+        text += eol;
     }
     return text;
 }
 
-// The rules, written out plainly: line ends become CR LF, a line is cut into
-// pieces of 139 characters, one 0x1A ends the file.
-std::string expected_output(const std::string &file)
+// The rules, written out plainly: line ends stay eol, a line is cut into
+// pieces of 139 characters; no end mark is added.
+std::string expected_output(const std::string &file, std::string_view eol = "\r\n")
 {
     std::string out;
     std::size_t piece = 0;
@@ -58,18 +58,18 @@ std::string expected_output(const std::string &file)
         if (c == '\r')
             continue;
         if (c == '\n') {
-            out += "\r\n";
+            out += eol;
             piece = 0;
             continue;
         }
         if (piece == 139) {
-            out += "\r\n";
+            out += eol;
             piece = 0;
         }
         out += c;
         ++piece;
     }
-    return out + "\x1a";
+    return out;
 }
 
 struct HostMachine {
@@ -110,8 +110,9 @@ void start_editing(HostMachine& m, const fs::path& dir)
     reset_pools(d.buffer);
     m.process.critical_error_vector = disk_error_vector(d);
     d.session.edit_mode = EditMode::TextEditing;
-    // Every split warning is answered.
-    m.keyboard.on_wait = [&] { m.keyboard.type(" "); };
+    // Every split warning is answered, and so is the question whether saving
+    // may change the lines that were split.
+    m.keyboard.on_wait = [&] { m.keyboard.type("y"); };
 
     FileSlot& in = slot_of(d.files, SlotId::Input);
     FileSlot& out = slot_of(d.files, SlotId::Output);
@@ -125,6 +126,7 @@ void start_editing(HostMachine& m, const fs::path& dir)
     out.status |= slot_status::replaces_input;
     ASSERT_TRUE(open_slot(d, in));
     ASSERT_TRUE(create_slot(d, out));
+    out.format = in.format;  // as the start of editing hands it on
     ASSERT_TRUE(flush_and_close(d, out));
     release_input(d);
     load_lines(d, as_many_as_fit);
@@ -149,9 +151,9 @@ int next_to_the_end(DataArea& d)
     return segments;
 }
 
-TEST(RoundTrip, FiveMegabytesThroughNextAndEnd)
+void round_trip(std::string_view eol)
 {
-    const std::string file = mixed_text(5 * 1024 * 1024);
+    const std::string file = mixed_text(5 * 1024 * 1024, eol);
     const fs::path dir = directory_with(file);
     HostMachine m;
     DataArea& d = *m.data;
@@ -162,10 +164,20 @@ TEST(RoundTrip, FiveMegabytesThroughNextAndEnd)
     (void)cmd_end(d);
     ASSERT_EQ(d.session.edit_mode, EditMode::FileEnded);
     const std::string result = read_file(dir / "big.txt");
-    EXPECT_TRUE(result == expected_output(file))
-        << "sizes " << result.size() << " and " << expected_output(file).size();
+    EXPECT_TRUE(result == expected_output(file, eol))
+        << "sizes " << result.size() << " and " << expected_output(file, eol).size();
     EXPECT_FALSE(fs::exists(dir / "big.tmp"));
     fs::remove_all(dir);
+}
+
+TEST(RoundTrip, FiveMegabytesThroughNextAndEndKeepCrLf)
+{
+    round_trip("\r\n");
+}
+
+TEST(RoundTrip, FiveMegabytesThroughNextAndEndKeepLf)
+{
+    round_trip("\n");
 }
 
 // Another program saves over the input (a new file renamed to its name)

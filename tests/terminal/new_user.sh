@@ -3,8 +3,8 @@
 # notes.txt shows the logo, then the Primary Options; Enter, Enter and F9
 # begin editing; a typed word changes the first line; SWAP leaves the text
 # for the command line, where END writes the file; the options come back
-# (RE-CYCLE is on) and F10 ends the program. On disk: the change with CR LF
-# line ends and one 0x1A, and no checkpoint file; the terminal is restored.
+# (RE-CYCLE is on) and F10 ends the program. On disk: the change with the
+# file's CR LF line ends, and no checkpoint file; the terminal is restored.
 . "$(dirname "$0")/tmux_helpers"
 start_tmux "$1"
 
@@ -50,7 +50,7 @@ flags=$(pane_format '#{alternate_on} #{cursor_flag}')
 [ "$flags" = "0 1" ] || { echo "alternate screen and cursor flags are $flags"; exit 1; }
 $t send-keys -t 0 Enter
 
-want=$(printf 'FIRST line\r\nsecond line\r\n\032' | od -An -c)
+want=$(printf 'FIRST line\r\nsecond line\r\n' | od -An -c)
 have=$(od -An -c "$work/notes.txt")
 [ "$have" = "$want" ] || { echo "notes.txt holds:"; od -c "$work/notes.txt"; exit 1; }
 [ ! -e "$work/\$\$edit\$\$.ckp" ] || { echo "the checkpoint file was left"; exit 1; }

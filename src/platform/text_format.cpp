@@ -1,0 +1,114 @@
+// The scan that decides a text file's format: one pass over the bytes, a
+// table for the few that matter and a tight loop over the runs between them.
+#include "platform/text_format.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace veltrane {
+
+namespace {
+
+constexpr std::uint8_t lf = 0x0A;
+constexpr std::uint8_t cr = 0x0D;
+constexpr std::uint8_t mark = 0x1A;
+
+constexpr auto special = [] {
+    std::array<bool, 256> table{};
+    for (const int b : {0x00, 0x0A, 0x0D, 0x1A, 0xFF})
+        table[std::size_t(b)] = true;
+    return table;
+}();
+
+// A CR waiting for its LF meets something else: it was a lone CR.
+void end_pending_cr(ScanCounts& c)
+{
+    if (c.pending_cr) {
+        c.lone_cr = true;
+        c.pending_cr = false;
+    }
+}
+
+void take_special(FormatScan& scan, std::uint8_t b, std::uint64_t offset)
+{
+    ScanCounts& c = scan.counts;
+    if (b == lf) {
+        if (scan.first_end == 0)
+            scan.first_end = std::uint8_t(c.pending_cr ? 2 : 1);
+        ++(c.pending_cr ? c.crlf_ends : c.lf_ends);
+        c.pending_cr = false;
+        c.longest = std::max(c.longest, c.line);
+        c.line = 0;
+        return;
+    }
+    if (b == cr) {
+        end_pending_cr(c);
+        c.pending_cr = true;
+        return;
+    }
+    end_pending_cr(c);
+    if (b == mark && !scan.mark_seen) {
+        scan.before_mark = c;
+        scan.mark_seen = true;
+        scan.first_mark = offset;
+    }
+    if (b != mark)
+        c.odd_byte = true;
+    ++c.line;
+}
+
+TextFormat format_of(const ScanCounts& c, std::uint32_t last_line, bool other_ends)
+{
+    TextFormat format;
+    format.longest_line = std::max(c.longest, last_line);
+    format.changed_bytes = c.odd_byte || c.lone_cr || c.pending_cr || other_ends;
+    return format;
+}
+
+} // namespace
+
+void scan_text(FormatScan& scan, std::span<const std::uint8_t> bytes)
+{
+    const std::uint8_t* at = bytes.data();
+    const std::uint8_t* const end = at + bytes.size();
+    ScanCounts& c = scan.counts;
+    while (at < end) {
+        const std::uint8_t* run = at;
+        while (run < end && !special[*run])
+            ++run;
+        if (run != at) {
+            end_pending_cr(c);
+            c.line += std::uint32_t(run - at);
+            at = run;
+            continue;
+        }
+        take_special(scan, *at, scan.size + std::uint64_t(at - bytes.data()));
+        ++at;
+    }
+    if (!bytes.empty())
+        scan.last_byte = bytes.back();
+    scan.size += bytes.size();
+}
+
+TextFormat finish_scan(const FormatScan& scan)
+{
+    const bool ends_with_mark = scan.size != 0 && scan.last_byte == mark;
+    TextFormat format;
+    if (scan.first_end == 2) {
+        // A CR LF file ends at its first 0x1A, as in DOS.
+        const ScanCounts& c = scan.mark_seen ? scan.before_mark : scan.counts;
+        format = format_of(c, c.line, c.lf_ends != 0);
+        format.line_end = LineEnd::CrLf;
+        format.unread_after_mark = scan.mark_seen && scan.first_mark + 1 < scan.size;
+        format.changed_bytes = format.changed_bytes || format.unread_after_mark;
+    } else {
+        const ScanCounts& c = scan.counts;
+        // The end mark is no character of the last line.
+        format = format_of(c, c.line - (ends_with_mark ? 1 : 0), c.crlf_ends != 0);
+        format.line_end = LineEnd::Lf;
+    }
+    format.end_mark = ends_with_mark;
+    return format;
+}
+
+} // namespace veltrane

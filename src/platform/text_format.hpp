@@ -1,0 +1,69 @@
+#pragma once
+// The format of a text file on the host, decided from the whole file when it
+// is opened: its line ends, its end mark, its characters, and whether the
+// editor's byte rules change any of its bytes on loading. The editor keeps
+// CP437 bytes and 0x0A line ends inside; what goes back to the file follows
+// this record, so that a file comes back as it was apart from the edit.
+#include <cstdint>
+#include <span>
+
+namespace veltrane {
+
+enum class LineEnd : std::uint8_t { Lf, CrLf };
+
+// How the bytes of the file become the editor's CP437 bytes.
+enum class TextEncoding : std::uint8_t {
+    Bytes,  // byte for byte, as CP437
+    Utf8,   // UTF-8 whose characters all exist in CP437: read and written as UTF-8
+};
+
+struct TextFormat {
+    LineEnd line_end = LineEnd::Lf;         // the first line end decides; none at all: LF
+    bool end_mark = false;                  // the file ends with 0x1A: one is written at the end
+    TextEncoding encoding = TextEncoding::Bytes;
+    bool changed_bytes = false;             // loading drops or changes bytes (see below)
+    bool unread_after_mark = false;         // a CR LF file goes on after its end mark
+    std::uint32_t longest_line = 0;         // characters of the longest line
+};
+
+// The format of a file that is made new: LF, or DOS text (CR LF, a closing 0x1A).
+constexpr TextFormat new_text_format(bool dos_text)
+{
+    TextFormat format;
+    if (dos_text) {
+        format.line_end = LineEnd::CrLf;
+        format.end_mark = true;
+    }
+    return format;
+}
+
+// The scan of a file front to back, fed in pieces of any size. The bytes
+// that loading changes: NUL and a CR that does not end a line (dropped),
+// 0xFF (a blank), a line end of the other kind than the first (written back
+// as the first kind), and in a CR LF file everything after its first 0x1A
+// (not read). In an LF file 0x1A is a character, but as the last byte it is
+// the end mark.
+struct ScanCounts {
+    bool odd_byte = false;          // NUL or 0xFF
+    bool lone_cr = false;           // a CR not followed by LF
+    bool pending_cr = false;        // the last byte taken was CR
+    std::uint64_t lf_ends = 0;      // LF alone
+    std::uint64_t crlf_ends = 0;    // CR LF
+    std::uint32_t longest = 0;      // of the lines ended so far
+    std::uint32_t line = 0;         // characters of the line not yet ended
+};
+
+struct FormatScan {
+    ScanCounts counts;               // the whole file so far
+    ScanCounts before_mark;          // up to the first 0x1A, once there is one
+    bool mark_seen = false;
+    std::uint64_t first_mark = 0;    // offset of the first 0x1A
+    std::uint64_t size = 0;          // bytes taken
+    std::uint8_t first_end = 0;      // 0 none yet, else the LineEnd of the first line end + 1
+    std::uint8_t last_byte = 0;
+};
+
+void scan_text(FormatScan& scan, std::span<const std::uint8_t> bytes);
+TextFormat finish_scan(const FormatScan& scan);
+
+} // namespace veltrane

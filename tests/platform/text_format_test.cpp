@@ -1,0 +1,87 @@
+// The format scan: line ends, end mark, the bytes the loader changes and the
+// longest line, for small files and for a file fed in pieces.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/text_format.hpp"
+
+namespace veltrane {
+namespace {
+
+TextFormat scanned(std::string_view file, std::size_t piece = 1 << 20)
+{
+    FormatScan scan;
+    for (std::size_t at = 0; at < file.size(); at += piece) {
+        const std::string_view part = file.substr(at, piece);
+        scan_text(scan, {reinterpret_cast<const std::uint8_t*>(part.data()), part.size()});
+    }
+    return finish_scan(scan);
+}
+
+using namespace std::string_view_literals;
+
+TEST(TextFormat, ScanOfSmallFiles)
+{
+    struct Case {
+        std::string_view name, file;
+        LineEnd line_end;
+        bool end_mark, changed, unread;
+        std::uint32_t longest;
+    };
+    const Case cases[] = {
+        {"LF", "ab\ncde\n"sv, LineEnd::Lf, false, false, false, 3},
+        {"CR LF", "ab\r\ncde\r\n"sv, LineEnd::CrLf, false, false, false, 3},
+        {"no line end", "abcd"sv, LineEnd::Lf, false, false, false, 4},
+        {"empty", ""sv, LineEnd::Lf, false, false, false, 0},
+        {"first LF, then CR LF", "a\nb\r\n"sv, LineEnd::Lf, false, true, false, 1},
+        {"first CR LF, then LF", "a\r\nb\n"sv, LineEnd::CrLf, false, true, false, 1},
+        {"LF with end mark", "a\nb\n\x1a"sv, LineEnd::Lf, true, false, false, 1},
+        {"CR LF with end mark", "a\r\nb\r\n\x1a"sv, LineEnd::CrLf, true, false, false, 1},
+        {"0x1A inside an LF line", "a\x1a" "b\n"sv, LineEnd::Lf, false, false, false, 3},
+        {"CR LF goes on after 0x1A", "a\r\n\x1a" "b\r\n"sv, LineEnd::CrLf, false, true, true, 1},
+        {"0x1A before the first CR LF", "ab\x1a" "c\r\n"sv, LineEnd::CrLf, false, true, true, 2},
+        {"NUL", "a\0b\n"sv, LineEnd::Lf, false, true, false, 3},
+        {"0xFF", "a\xff\n"sv, LineEnd::Lf, false, true, false, 2},
+        {"lone CR", "a\rb\n"sv, LineEnd::Lf, false, true, false, 2},
+        {"CR at the end", "a\nb\r"sv, LineEnd::Lf, false, true, false, 1},
+        {"CR before the end mark", "a\r\nb\r\x1a"sv, LineEnd::CrLf, true, true, false, 1},
+    };
+    for (const Case& c : cases) {
+        const TextFormat f = scanned(c.file);
+        EXPECT_EQ(f.line_end, c.line_end) << c.name;
+        EXPECT_EQ(f.end_mark, c.end_mark) << c.name;
+        EXPECT_EQ(f.changed_bytes, c.changed) << c.name;
+        EXPECT_EQ(f.unread_after_mark, c.unread) << c.name;
+        EXPECT_EQ(f.longest_line, c.longest) << c.name;
+        EXPECT_EQ(f.encoding, TextEncoding::Bytes) << c.name;
+    }
+}
+
+TEST(TextFormat, PiecesOfAnySizeGiveTheSameFormat)
+{
+    std::string file(300, 'x');
+    file += "\r\n" + std::string(139, 'y') + "\r\nz\r\r\n" + "tail\r\n\x1a";
+    const TextFormat whole = scanned(file);
+    EXPECT_EQ(whole.longest_line, 300u);
+    EXPECT_TRUE(whole.changed_bytes);  // the lone CR of "z\r\r\n"
+    for (const std::size_t piece : {1u, 2u, 3u, 7u, 64u}) {
+        const TextFormat f = scanned(file, piece);
+        EXPECT_EQ(f.line_end, whole.line_end) << piece;
+        EXPECT_EQ(f.end_mark, whole.end_mark) << piece;
+        EXPECT_EQ(f.changed_bytes, whole.changed_bytes) << piece;
+        EXPECT_EQ(f.longest_line, whole.longest_line) << piece;
+    }
+}
+
+TEST(TextFormat, NewFiles)
+{
+    EXPECT_EQ(new_text_format(false).line_end, LineEnd::Lf);
+    EXPECT_FALSE(new_text_format(false).end_mark);
+    EXPECT_EQ(new_text_format(true).line_end, LineEnd::CrLf);
+    EXPECT_TRUE(new_text_format(true).end_mark);
+}
+
+} // namespace
+} // namespace veltrane
