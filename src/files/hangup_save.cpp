@@ -33,6 +33,7 @@ bool leave_in_place(DataArea& data)
         output.status = 0;
         return false;
     }
+    output.format = input.format;  // the recovery file is written as the input would be
     // What PUT placed in the input's write buffer, waiting for its block to
     // be free, goes first.
     move_pending_bytes(input, output);

@@ -26,7 +26,7 @@ program_gone() { ! kill -0 "$(program_pid)" 2>/dev/null; }
 # no checkpoint and no temporary output are left.
 check_saved()
 {
-    [ "$(cat "$work/notes.txt.save")" = "$(printf 'TYPED line\r\nsecond line\r\n\032')" ] ||
+    [ "$(cat "$work/notes.txt.save")" = "$(printf 'TYPED line\r\nsecond line\r\n')" ] ||
         { echo "$1: notes.txt.save holds: $(od -c "$work/notes.txt.save" 2>&1)"; return 1; }
     [ "$(cat "$work/notes.txt")" = "$original" ] || { echo "$1: the input changed"; return 1; }
     local left
