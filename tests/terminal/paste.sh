@@ -34,7 +34,7 @@ wait_for_format '#{cursor_y},#{cursor_x}' 23,9 || fail=1
 $t send-keys -t 0 -l 'END'
 $t send-keys -t 0 Enter
 wait_for_screen ' Primary Options ' || fail=1
-want=$(printf 'firstXY\r\nnew\ttab\r\nesc\033F2\033OQ! line\r\nsecond line\r\n\032' | od -An -c)
+want=$(printf 'firstXY\r\nnew\ttab\r\nesc\033F2\033OQ! line\r\nsecond line\r\n' | od -An -c)
 have=$(od -An -c "$work/notes.txt")
 [ "$have" = "$want" ] || { echo "notes.txt holds:"; od -c "$work/notes.txt"; fail=1; }
 exit $fail
