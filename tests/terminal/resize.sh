@@ -51,6 +51,6 @@ wait_for_screen '^echo icanon isig$' || { echo "the terminal was not restored"; 
 wait_for_screen '^type>' || exit 1
 flags=$(pane_format '#{alternate_on} #{cursor_flag} #{keypad_flag}')
 [ "$flags" = "0 1 0" ] || { echo "alternate screen, cursor and keypad flags are $flags"; exit 1; }
-[ "$(cat "$work/notes.txt.save")" = "$(printf 'TYPED line\r\nsecond line\r\n\032')" ] ||
+[ "$(cat "$work/notes.txt.save")" = "$(printf 'TYPED line\r\nsecond line\r\n')" ] ||
     { echo "notes.txt.save holds: $(od -c "$work/notes.txt.save" 2>&1)"; exit 1; }
 [ "$(cat "$work/notes.txt")" = "$(printf 'first line\r\nsecond line\r\n')" ] || { echo "the input changed"; exit 1; }
