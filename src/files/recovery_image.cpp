@@ -186,6 +186,9 @@ bool resume_slots(DataArea& data, const RecoveryImageHeader& header)
             !cut_at(data, output, written))
             return false;
     }
+    // The rebuilt file is written as the input would be by END.
+    if ((header.flags & recovery_flag::new_input) == 0)
+        output.format = input.format;
     output.write_position = written;
     output.write_cursor = cursor;
     output.write_free = std::uint16_t(output.write_size - cursor);

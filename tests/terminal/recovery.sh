@@ -45,7 +45,7 @@ check_kill_recovered()
     shown=$(headless '<Enter>Y')
     [ "$shown" = 'Recovered as notes.txt.save; the input is unchanged.' ] ||
         { echo "after Y: $shown"; return 1; }
-    [ "$(cat "$work/notes.txt.save")" = "$(printf 'TYPED line\r\nsecond line\r\n\032')" ] ||
+    [ "$(cat "$work/notes.txt.save")" = "$(printf 'TYPED line\r\nsecond line\r\n')" ] ||
         { echo "notes.txt.save holds: $(od -c "$work/notes.txt.save")"; return 1; }
     [ "$(cat "$work/notes.txt")" = "$original" ] || { echo "the input changed"; return 1; }
     ! image_there && [ ! -e "$work/notes.tmp" ] || { echo "left behind: $(ls -a "$work")"; return 1; }
