@@ -133,59 +133,34 @@ bool end_output(DataArea& data)
     return cut_input_after_switch(data) && reopen_slot(data, output) && close_final(data, output);
 }
 
-// A rename through a scratch copy of the block: the new name at +17.
-bool rename_slot(DataArea& data, FileSlot& slot, const FileControlBlock& to)
-{
-    std::array<std::uint8_t, 37> block{};
-    std::memcpy(block.data(), &slot.fcb, block.size());
-    block[16] = block[0];
-    std::copy(to.name.begin(), to.name.end(), block.begin() + 17);
-    std::copy(to.extension.begin(), to.extension.end(), block.begin() + 25);
-    begin_dos_call(data, slot);
-    const std::uint8_t result = data.platform.files.rename(block);
-    // A disk error answered P is a failure of this step like any other.
-    return !took_pending_error(data) && result == 0;
-}
-
-bool has_extension(const FileControlBlock& fcb, std::string_view extension)
-{
-    return std::equal(fcb.extension.begin(), fcb.extension.end(), extension.begin());
-}
-
-// name.TMP becomes the input's name; the old input goes to name.BAK or away.
+// name.TMP takes the input's place; the old input stays as name.BAK or
+// goes. The host keeps the input's name holding the old file or the whole
+// new one. Each failed step has its message; what the host asked about a
+// disk error is in its answer.
 void rename_sequence(DataArea& data)
 {
-    FileSlot& input = slot_of(data.files, SlotId::Input);
-    FileSlot& output = slot_of(data.files, SlotId::Output);
-    if (switch_on(data, file_switch::backup_file)) {
-        FileControlBlock backup = input.fcb;
-        std::ranges::copy(std::string_view("BAK"), backup.extension.begin());
-        // An older backup goes only now that a new one is made, and never
-        // when it is the input itself.
-        if (!has_extension(input.fcb, "BAK")) {
-            FileSlot& scratch = slot_of(data.files, SlotId::Merge);
-            scratch.fcb = FileControlBlock{};
-            scratch.fcb.drive = input.fcb.drive;
-            scratch.fcb.name = input.fcb.name;
-            scratch.fcb.extension = backup.extension;
-            begin_dos_call(data, scratch);
-            (void)data.platform.files.remove(scratch.fcb);
-            (void)took_pending_error(data);
-        }
-        if (!rename_slot(data, input, backup)) {
-            show_error(data, message_text(FileMessage::BackupRenameFailed));
-            return;
-        }
-    } else {
-        begin_dos_call(data, input);
-        const std::uint8_t result = data.platform.files.remove(input.fcb);
-        if (took_pending_error(data) || result != 0) {
-            show_error(data, message_text(FileMessage::DeleteFailed));
-            return;
-        }
-    }
-    if (!rename_slot(data, output, input.fcb))
+    const FileSlot& input = slot_of(data.files, SlotId::Input);
+    const FileSlot& output = slot_of(data.files, SlotId::Output);
+    FileControlBlock backup = input.fcb;
+    std::ranges::copy(std::string_view("BAK"), backup.extension.begin());
+    const bool keep = switch_on(data, file_switch::backup_file);
+    begin_dos_call(data, output);
+    const ReplaceResult result =
+        data.platform.files.replace(output.fcb, input.fcb, keep ? &backup : nullptr);
+    (void)took_pending_error(data);
+    switch (result) {
+    case ReplaceResult::Done:
+        return;
+    case ReplaceResult::BackupFailed:
+        show_error(data, message_text(FileMessage::BackupRenameFailed));
+        return;
+    case ReplaceResult::DeleteFailed:
+        show_error(data, message_text(FileMessage::DeleteFailed));
+        return;
+    case ReplaceResult::RenameFailed:
         show_error(data, message_text(FileMessage::FinalRenameFailed));
+        return;
+    }
 }
 
 void close_extract(DataArea& data)

@@ -34,6 +34,8 @@ static_assert(offsetof(FileControlBlock, random_record) == 33);
 enum class ReadResult : std::uint8_t { Ok = 0, EndNoData = 1, SegmentWrap = 2, EndPartial = 3 };
 // Results of 28h random block write.
 enum class WriteResult : std::uint8_t { Ok = 0, DiskFull = 1, SegmentWrap = 2 };
+// Results of replace: which step failed.
+enum class ReplaceResult : std::uint8_t { Done, BackupFailed, DeleteFailed, RenameFailed };
 
 // Whether an input has a recovery image: none, one that an editor still
 // running keeps up to date, or one left by an editor that ended.
@@ -117,6 +119,12 @@ public:
     // this open created has the format of new files. A host that cannot
     // tell gives DOS text.
     virtual TextFormat text_format(const FileControlBlock&) { return new_text_format(true); }
+    // The end of END: the complete, closed file `fresh` takes the place of
+    // the file `old` (both on one drive); with a backup block the old text
+    // is kept under that name first. The default does it as DOS would: the
+    // old file renamed to the backup (or deleted), then fresh renamed.
+    virtual ReplaceResult replace(const FileControlBlock& fresh, const FileControlBlock& old,
+                                  const FileControlBlock* backup);
 };
 
 } // namespace veltrane

@@ -11,7 +11,7 @@
 
 namespace veltrane {
 
-enum class DriveFaultKind : std::uint8_t { Full, Protect, NotReady, DirFull, ReadError };
+enum class DriveFaultKind : std::uint8_t { Full, Protect, NotReady, DirFull, ReadError, SyncFail };
 
 struct DriveFault {
     DriveFaultKind kind = DriveFaultKind::NotReady;

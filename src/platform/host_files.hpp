@@ -12,6 +12,8 @@
 // 0xFF, a read ends with EndNoData and no record, a write with DiskFull and
 // no record. Wild cards are refused wherever one file is meant, delete and
 // rename included.
+#include <sys/stat.h>
+
 #include <array>
 #include <string>
 #include <sys/stat.h>
@@ -91,6 +93,11 @@ public:
     void remove_recovery_image(const FileControlBlock& input) override;
     // The scan of host_text.cpp, once per open; a created file has new_files.
     TextFormat text_format(const FileControlBlock& fcb) override;
+    // host_replace.cpp: one rename over the old name (a hard-linked file
+    // rewritten in place, a link's target replaced), the old file's mode and
+    // owner kept, the backup a link or a copy, files and directories synced.
+    ReplaceResult replace(const FileControlBlock& fresh, const FileControlBlock& old,
+                          const FileControlBlock* backup) override;
     // The format of the files made new (--dos: DOS text).
     void set_new_file_format(const TextFormat& format) { new_files = format; }
 
@@ -151,6 +158,7 @@ private:
         std::vector<std::uint8_t> behind;      // written from behind_start, not yet on the host
         std::uint64_t behind_start = 0;
         bool created = false;                  // made new (or emptied) by this open
+        bool written = false;                  // a write or a size change went to it: synced at close
         bool format_known = false;             // format holds the scan's result
         TextFormat format{};
     };
@@ -167,6 +175,25 @@ private:
     bool identity_of(const FileControlBlock& fcb, std::uint64_t& device, std::uint64_t& inode);
     std::uint8_t try_rename(std::uint8_t drive, const ShortName& from, const ShortName& to,
                             HostError& error);
+    ReplaceResult try_replace(std::uint8_t drive, const ShortName& fresh, const ShortName& old,
+                              const ShortName* backup, HostError& error);
+    // The file the backup is made from.
+    struct BackupSource {
+        int directory;
+        const std::string& name;
+        const struct stat& info;
+        bool linked;  // another name reaches it: copied, never linked again
+    };
+    bool make_backup(std::uint8_t drive, int root, const std::vector<ListedName>& listed,
+                     const ShortName& backup, const ListedName& old_entry,
+                     const BackupSource& source, HostError& error);
+    // The directory and name of a link's target; false when that directory
+    // is no mapped drive's.
+    bool link_target(const std::string& link_path, std::string& directory,
+                     std::string& name) const;
+    // fsync of a file or a directory; a failure (or the syncfail fault) is
+    // raised as a write fault.
+    bool sync(int fd, std::uint8_t drive, HostError& error);
     std::uint8_t try_search(std::uint8_t drive, const ShortName& pattern, HostError& error);
     std::uint8_t try_file_size(FileControlBlock& fcb, std::uint8_t drive, const ShortName& name,
                                HostError& error);

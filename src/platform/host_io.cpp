@@ -120,6 +120,7 @@ void HostFileSystem::store_handle(FileControlBlock& fcb, int fd, std::uint8_t dr
     file.inode = std::uint64_t(info.st_ino);
     file.size = std::uint64_t(info.st_size);
     file.created = created;
+    file.written = false;
     file.format_known = false;
     mark_shared(file.device, file.inode);
     const auto slot = std::uint8_t(&file - open_files.data() + 1);
@@ -284,6 +285,20 @@ std::uint8_t HostFileSystem::close(FileControlBlock& fcb)
         error.raise(write_error_code(errno), true);
         lost = !retry(error, file->drive);
     }
+    // What was written is on the disk before the close succeeds; a new
+    // file's directory entry too.
+    while (!passed && !lost && file->written) {
+        HostError error;
+        if (sync(file->fd, file->drive, error))
+            break;
+        lost = !retry(error, file->drive);
+    }
+    if (!passed && !lost && file->written && file->created) {
+        HostError error;
+        const ScopedFd root(open_root(file->drive, true, error));
+        if (root.fd >= 0)
+            (void)::fsync(root.fd);
+    }
     struct stat info {};
     if (!passed && ::fstat(file->fd, &info) == 0)
         set_file_size(fcb, std::uint64_t(info.st_size));
@@ -430,6 +445,7 @@ WriteResult HostFileSystem::try_write(OpenFile& file, FileControlBlock& fcb, std
     }
     faults.resize(file.drive, size, new_size);
     file.size = new_size;
+    file.written = file.written || records != 0;
     count = std::uint16_t(records);
     set_random_record(fcb, std::uint32_t(first + records));
     set_file_size(fcb, new_size);
@@ -465,6 +481,7 @@ WriteResult HostFileSystem::try_set_size(OpenFile& file, FileControlBlock& fcb, 
     }
     faults.resize(file.drive, size, new_size);
     file.size = new_size;
+    file.written = true;
     set_file_size(fcb, new_size);
     return WriteResult::Ok;
 }
