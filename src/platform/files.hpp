@@ -125,6 +125,14 @@ public:
     // old file renamed to the backup (or deleted), then fresh renamed.
     virtual ReplaceResult replace(const FileControlBlock& fresh, const FileControlBlock& old,
                                   const FileControlBlock* backup);
+    // A file this run makes for itself (the checkpoint, name.TMP) is held
+    // while the run lasts, so that another running editor knows it is in
+    // use: hold_file takes the open file of the block, and the hold ends
+    // when the file is removed or replaces another. file_in_use tells
+    // whether the named file is held by another running editor. A host
+    // without these means holds nothing and sees nothing held.
+    virtual bool hold_file(const FileControlBlock&) { return true; }
+    virtual bool file_in_use(const FileControlBlock&) { return false; }
 };
 
 } // namespace veltrane

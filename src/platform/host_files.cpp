@@ -241,6 +241,7 @@ std::uint8_t HostFileSystem::try_remove(std::uint8_t drive, const ShortName& nam
     }
     if (sized)
         faults.resize(drive, std::uint64_t(info.st_size), 0);
+    let_go(std::uint64_t(info.st_dev), std::uint64_t(info.st_ino));
     return 0;
 }
 

@@ -98,6 +98,11 @@ public:
     // owner kept, the backup a link or a copy, files and directories synced.
     ReplaceResult replace(const FileControlBlock& fresh, const FileControlBlock& old,
                           const FileControlBlock* backup) override;
+    // host_private.cpp: an exclusive flock(2) on a descriptor of its own,
+    // kept open until the file is removed or replaces another; the
+    // process's end lets it go, so a file no running editor holds is free.
+    bool hold_file(const FileControlBlock& fcb) override;
+    bool file_in_use(const FileControlBlock& fcb) override;
     // The format of the files made new (--dos: DOS text).
     void set_new_file_format(const TextFormat& format) { new_files = format; }
 
@@ -291,6 +296,15 @@ private:
     std::uint8_t default_drive = 0;
     std::span<std::uint8_t> transfer_area;
     TextFormat new_files = new_text_format(false);
+    // The files this run holds (hold_file): a descriptor each with its lock.
+    struct HeldFile {
+        int fd = -1;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+    };
+    std::vector<HeldFile> held;
+    // Ends the hold on a host file, once it is removed or has replaced another.
+    void let_go(std::uint64_t device, std::uint64_t inode);
     FaultTable faults;
     EventLog* log = nullptr;
     ProcessServices* process = nullptr;

@@ -66,6 +66,8 @@ HostFileSystem::~HostFileSystem()
 {
     for (OpenFile& file : open_files)
         release(file);
+    for (const HeldFile& h : held)
+        ::close(h.fd);
 }
 
 bool HostFileSystem::retry(const HostError& error, std::uint8_t drive)

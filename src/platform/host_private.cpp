@@ -1,12 +1,15 @@
-// Two host services beyond the DOS set: creating a file that must be new and
-// private (the checkpoint), and telling whether two names reach one file.
+// Host services beyond the DOS set: creating a file that must be new and
+// private (the checkpoint), holding a file this run uses (a lock another
+// running editor sees) and telling whether two names reach one file.
 // Names reach the host only as entries of a mapped directory's listing or as
 // the lower-case form of a checked short name, as everywhere in the host.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/host_fcb.hpp"
 #include "platform/host_files.hpp"
@@ -92,6 +95,61 @@ bool HostFileSystem::same_host_file(const FileControlBlock& a, const FileControl
     std::uint64_t device_a = 0, inode_a = 0, device_b = 0, inode_b = 0;
     return identity_of(a, device_a, inode_a) && identity_of(b, device_b, inode_b) &&
            device_a == device_b && inode_a == inode_b;
+}
+
+bool HostFileSystem::hold_file(const FileControlBlock& fcb)
+{
+    OpenFile* file = handle_of(fcb);
+    if (file == nullptr)
+        return false;
+    for (const HeldFile& h : held)
+        if (h.device == file->device && h.inode == file->inode)
+            return true;
+    // A descriptor of the same open file: the lock outlives the handle's close.
+    const int fd = ::fcntl(file->fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    held.push_back({fd, file->device, file->inode});
+    return true;
+}
+
+bool HostFileSystem::file_in_use(const FileControlBlock& fcb)
+{
+    std::uint8_t drive = 0;
+    ShortName name{};
+    HostError error;
+    if (!single_target(fcb, drive, name) || drives[drive].root.empty())
+        return false;
+    const ScopedFd root(open_root(drive, false, error));
+    const std::vector<ListedName>* listed = nullptr;
+    if (root.fd < 0 || !list_drive(root.fd, drive, listed, error))
+        return false;
+    const ListedName* entry = find_name(*listed, name);
+    if (entry == nullptr)
+        return false;
+    const ScopedFd file(
+        ::openat(root.fd, entry->host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (file.fd < 0 || ::fstat(file.fd, &info) != 0)
+        return false;
+    for (const HeldFile& h : held)
+        if (h.device == std::uint64_t(info.st_dev) && h.inode == std::uint64_t(info.st_ino))
+            return false;  // ours
+    // Our shared lock goes with the descriptor's close.
+    return ::flock(file.fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
+
+void HostFileSystem::let_go(std::uint64_t device, std::uint64_t inode)
+{
+    std::erase_if(held, [&](const HeldFile& h) {
+        if (h.device != device || h.inode != inode)
+            return false;
+        ::close(h.fd);
+        return true;
+    });
 }
 
 } // namespace veltrane

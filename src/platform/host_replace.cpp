@@ -168,6 +168,8 @@ ReplaceResult HostFileSystem::try_replace(std::uint8_t drive, const ShortName& f
     take_identity(text.fd, info);
     if (!sync(text.fd, drive, error))
         return ReplaceResult::RenameFailed;
+    struct stat text_info {};
+    (void)::fstat(text.fd, &text_info);
     if (backup != nullptr &&
         !make_backup(drive, root.fd, *listed, *backup, *old_entry,
                      {directory, target_name, info, through_link || hard_linked}, error))
@@ -182,10 +184,8 @@ ReplaceResult HostFileSystem::try_replace(std::uint8_t drive, const ShortName& f
         }
         if (!sync(target.fd, drive, error))
             return ReplaceResult::RenameFailed;
-        struct stat fresh_info {};
-        (void)::fstat(text.fd, &fresh_info);
-        faults.resize(drive, std::uint64_t(info.st_size), std::uint64_t(fresh_info.st_size));
-        faults.resize(drive, std::uint64_t(fresh_info.st_size), 0);
+        faults.resize(drive, std::uint64_t(info.st_size), std::uint64_t(text_info.st_size));
+        faults.resize(drive, std::uint64_t(text_info.st_size), 0);
         (void)::unlinkat(root.fd, fresh_entry->host.c_str(), 0);
     } else if (::renameat(root.fd, fresh_entry->host.c_str(), directory, target_name.c_str()) != 0) {
         error.raise(errno == EIO ? 0x0A : 0x00, true);
@@ -193,6 +193,7 @@ ReplaceResult HostFileSystem::try_replace(std::uint8_t drive, const ShortName& f
     } else if (backup == nullptr) {
         faults.resize(drive, std::uint64_t(info.st_size), 0);  // the old file's space comes back
     }
+    let_go(std::uint64_t(text_info.st_dev), std::uint64_t(text_info.st_ino));
     if (!sync(directory, drive, error) || (directory != root.fd && !sync(root.fd, drive, error)))
         return ReplaceResult::RenameFailed;
     return ReplaceResult::Done;

@@ -1,5 +1,6 @@
-// The checkpoint file $$EDIT$$.CKP on the default drive: written once per
-// run before the first file when RE-CYCLE is on, read back before the
+// The checkpoint file $$EDIT$$.CKP (or $$EDITn$.CKP, one for each running
+// editor, held while it runs) on the default drive: written once per run
+// before the first file when RE-CYCLE is on, read back before the
 // screens of each recycle, deleted when the program ends. It is created
 // new and private (no link followed, owner only) and read back only whole.
 // Its contents are our own serialisation of the start-up state (below).
@@ -32,7 +33,7 @@ bool write_image(DataArea& data, FileSlot& checkpoint, CheckpointImage& image)
     // The default drive of this moment: the deletion at the end must find it there.
     checkpoint.fcb.drive = std::uint8_t(dos.current_disk() + 1);
     const std::uint8_t created = dos.create_private(checkpoint.fcb);
-    if (took_pending_error(data) || created != 0)
+    if (took_pending_error(data) || created != 0 || !dos.hold_file(checkpoint.fcb))
         return false;
     checkpoint.status |= slot_status::open;
     checkpoint.fcb.record_size = {1, 0};
@@ -48,6 +49,24 @@ bool write_image(DataArea& data, FileSlot& checkpoint, CheckpointImage& image)
     const std::uint8_t closed = dos.close(checkpoint.fcb);
     checkpoint.status &= std::uint8_t(~slot_status::open);
     return !took_pending_error(data) && closed == 0;
+}
+
+// Each running editor has a checkpoint of its own: $$EDIT$$.CKP, or the
+// first of $$EDIT1$.CKP to $$EDIT9$.CKP that no other running editor holds.
+// A checkpoint that none holds is stale and is taken over.
+bool choose_checkpoint_name(DataArea& data, FileSlot& checkpoint)
+{
+    FileServices& dos = data.platform.files;
+    checkpoint.fcb.drive = std::uint8_t(dos.current_disk() + 1);
+    for (char n = '0'; n <= '9'; ++n) {
+        checkpoint.fcb.name[6] = n == '0' ? std::uint8_t('$') : std::uint8_t(n);
+        checkpoint.fcb.name[7] = '$';
+        begin_dos_call(data, checkpoint);
+        const bool in_use = dos.file_in_use(checkpoint.fcb);
+        if (!took_pending_error(data) && !in_use)
+            return true;
+    }
+    return false;
 }
 
 void checkpoint_failed(DataArea& data, FileSlot& checkpoint)
@@ -74,7 +93,7 @@ void write_checkpoint(DataArea& data)
     CheckpointImage image{};
     const FileSlot& profile = slot_of(data.files, SlotId::Profile);
     build_checkpoint_image(data.startup, profile.fcb, profile.status, image);
-    if (!write_image(data, checkpoint, image)) {
+    if (!choose_checkpoint_name(data, checkpoint) || !write_image(data, checkpoint, image)) {
         checkpoint_failed(data, checkpoint);
         return;
     }

@@ -138,6 +138,7 @@ enum class StartupMessage : std::uint8_t {
     ProfileIsEditFile,
     CheckpointFailed,
     RecycleFailed,
+    InUseByAnother,
     Count,
 };
 
@@ -158,6 +159,7 @@ inline constexpr std::array<MessageString, std::size_t(StartupMessage::Count)> s
     shared_text::invalid_file_name,
     "Checkpoint FAILED, recycle NOT available. Press any key to continue.\n",
     "Recycle FAILED-- Returning to DOS.\n",
+    "File is being edited by another running editor. Name another output.\n",
 }};
 
 constexpr MessageString startup_message(StartupMessage message)

@@ -112,6 +112,15 @@ FileControlBlock temporary_block(const FileSlot& profile)
     return block;
 }
 
+// The options are the built-in defaults and no macro is defined.
+bool holds_defaults(const DataArea& data)
+{
+    const ProfileOptions& options = data.options;
+    return load_le16(options.macro_count) == 0 &&
+           std::memcmp(&options, data.startup.default_options.data(),
+                       data.startup.default_options.size()) == 0;
+}
+
 void wait_after(DataArea& data, StartupMessage message)
 {
     show_error(data, startup_message(message));
@@ -183,6 +192,7 @@ bool read_profile(DataArea& data, FieldId field)
         return false;
     }
     if (opened != 0) {
+        profile.status |= slot_status::new_file;
         put_text_at(data, 11, 43, primary_text::new_profile);
         return true;
     }
@@ -214,11 +224,18 @@ void write_profile(DataArea& data)
     FileSlot& profile = slot(data, SlotId::Profile);
     if (!defined(profile) || names_an_edit_file(data, profile.fcb))
         return;
+    const bool new_profile = (profile.status & slot_status::new_file) != 0;
+    if (new_profile && holds_defaults(data))
+        return;  // a new profile only for options or macros of one's own
     FileControlBlock block = temporary_block(profile);
     if (write_temporary(data, profile, block)) {
         FileServices& dos = data.platform.files;
         begin_dos_call(data, profile);
-        (void)dos.remove(profile.fcb);
+        if (!new_profile) {
+            (void)dos.replace(block, profile.fcb, nullptr);
+            data.files.pending_disk_error = 0;
+            return;
+        }
         std::array<std::uint8_t, 37> rename{};
         std::memcpy(rename.data(), &block, 12);
         rename[16] = profile.fcb.drive;

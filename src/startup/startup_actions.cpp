@@ -142,6 +142,13 @@ bool prepare_output(DataArea& data, FileSlot& input, FileSlot& output)
     const bool temporary = (output.status & slot_status::replaces_input) != 0;
     if (temporary)
         std::ranges::copy(temporary_output_extension, output.fcb.extension.begin());
+    // Another running editor holds its name.TMP: the input is being edited there.
+    if (temporary && data.platform.files.file_in_use(output.fcb)) {
+        show_error(data, startup_message(StartupMessage::InUseByAnother));
+        output.status = 0;
+        close_if_open(data, input);
+        return false;
+    }
     if (file_exists(data, output) &&
         !(temporary ? ask_leftover_output(data, output) : ask_overwrite(data))) {
         output.status = 0;
@@ -153,6 +160,8 @@ bool prepare_output(DataArea& data, FileSlot& input, FileSlot& output)
         close_if_open(data, input);
         return false;
     }
+    if (temporary)
+        (void)data.platform.files.hold_file(output.fcb);
     // An output takes the input's format; the output of a new input is a new file.
     if ((input.status & slot_status::new_file) == 0)
         output.format = input.format;
