@@ -1,15 +1,25 @@
 #!/usr/bin/env python3
 """Side-by-side figures for Veltrane and its peers at a terminal.
 
-For each editor found (veltrane, vim, nano) on the same file, in a pseudo
-terminal of 80 x 25 with TERM=xterm-256color:
+For each editor found (veltrane, vim, nano, ne) on the same file, in a
+pseudo terminal of 80 x 25 with TERM=xterm-256color:
   - first screen: milliseconds from the start until the file's text is drawn
-  - bytes sent to the terminal for one cursor move down and for one typed
-    character, once the screen has settled
+  - bytes sent to the terminal, once the screen has settled, for one cursor
+    move down, one character typed in the insert state at the start of a
+    line with text after it (vim's i, Veltrane's Ins first; nano and ne
+    insert anyway) and one page down
   - maximum resident memory in MB
+  - for Veltrane, how long a command refused with an error message (and
+    its tone), typed 30 ms after another such, takes to show its message: a
+    key typed meanwhile waits as long (a tone must not hold the keys)
 and `cp` of the same file for a time baseline. Prints figures and ratios.
 """
 import fcntl, os, pty, select, shutil, struct, subprocess, sys, tempfile, termios, time
+
+TERM = "xterm-256color"
+
+def cap(name, fallback):
+    return subprocess.run(["tput", "-T", TERM, name], capture_output=True).stdout or fallback
 
 def settle(fd, quiet=0.15, limit=3.0):
     """Reads until the output has been quiet for `quiet` seconds."""
@@ -40,27 +50,61 @@ def wait_for(fd, marker, seen, start):
                 return (time.monotonic() - start) * 1000, seen
     return None, seen
 
-def run(argv, marker, keys_after, keys_first=b"", cwd=None):
-    """keys_first: (screen marker, keys) typed once that screen is drawn."""
+def tone_hold(fd, first, then, shown):
+    """Types `first` (keys whose message sounds a tone), waits 30 ms once its
+    screen is out, types `then` (another such message): ms until `shown`,
+    from the second message, is out. The editor does nothing else meanwhile,
+    so a key typed then waits as long."""
+    os.write(fd, first)
+    settle(fd, quiet=0.01)  # its screen is out; its tone may still sound
+    time.sleep(0.03)
+    start = time.monotonic()
+    os.write(fd, then)
+    seen = b""
+    while time.monotonic() - start < 2.0:
+        ready, _, _ = select.select([fd], [], [], 2.0)
+        if not ready:
+            break
+        seen += os.read(fd, 65536)
+        if shown in seen:
+            delay = (time.monotonic() - start) * 1000
+            settle(fd)
+            return delay
+    return float("nan")
+
+def run(editor, cwd):
+    """editor: dict with argv, marker, first (screen marker, keys) or None,
+    steps: [(name or None, keys)], tone: (before, key) or None."""
+    # A folder of its own for each run: what a killed editor leaves (its
+    # checkpoint, swap or lock files) must not change the next start.
+    cwd = tempfile.mkdtemp(dir=cwd)
+    argv = [os.path.join(cwd, a) if a == "sample.txt" else a for a in editor["argv"]]
+    shutil.copy(os.path.join(os.path.dirname(cwd), "sample.txt"), cwd)
     pid, fd = pty.fork()
     if pid == 0:
-        if cwd:
-            os.chdir(cwd)  # the editor's files (its checkpoint) stay in the work folder
-        env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        os.chdir(cwd)
+        env = dict(os.environ, TERM=TERM, LANG="C.UTF-8", LC_ALL="C.UTF-8")
         os.execvpe(argv[0], argv, env)
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     start = time.monotonic()
     seen = b""
-    if keys_first:
-        _, seen = wait_for(fd, keys_first[0], seen, start)
-        os.write(fd, keys_first[1])
+    if editor.get("first"):
+        _, seen = wait_for(fd, editor["first"][0], seen, start)
+        os.write(fd, editor["first"][1])
         seen = b""
-    first, seen = wait_for(fd, marker, seen, start)
+    first, seen = wait_for(fd, editor["marker"], seen, start)
     settle(fd)
-    sizes = []
-    for key in keys_after:
-        os.write(fd, key)
-        sizes.append(len(settle(fd)))
+    sizes = {}
+    for name, keys in editor["steps"]:
+        os.write(fd, keys)
+        got = len(settle(fd))
+        if name:
+            sizes[name] = got
+    tone_ms = None
+    if editor.get("tone"):
+        os.write(fd, editor["tone_first"])
+        settle(fd)
+        tone_ms = tone_hold(fd, *editor["tone"])
     peak_kb = 0
     with open("/proc/%d/status" % pid) as status:
         for line in status:
@@ -69,55 +113,78 @@ def run(argv, marker, keys_after, keys_first=b"", cwd=None):
     os.kill(pid, 9)
     os.waitpid(pid, 0)
     os.close(fd)
-    return first, sizes, peak_kb / 1024.0
+    shutil.rmtree(cwd)
+    return first, sizes, peak_kb / 1024.0, tone_ms
+
+def median(values):
+    values = sorted(v for v in values if v is not None)
+    return values[len(values) // 2] if values else float("nan")
 
 def main():
-    veltrane = sys.argv[1] if len(sys.argv) > 1 else "build/veltrane"
+    veltrane = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/veltrane")
     work = tempfile.mkdtemp()
     path = os.path.join(work, "sample.txt")
     with open(path, "w") as f:
         for i in range(20000):
             f.write("Line %05d of the sample text, some words to fill it out a bit.\n" % i)
     marker = b"Line 00001"
-    f9 = subprocess.run(["tput", "-T", "xterm-256color", "kf9"], capture_output=True).stdout or b"\x1b[20~"
-    # Veltrane's first screen is its options screen; the file's text follows
-    # Enter, Enter and F9, typed as soon as the options screen is drawn.
-    editors = [("veltrane", [veltrane, "--no-logo", path], b"Primary Options", b""),
-               ("veltrane-text", [veltrane, "--no-logo", path], marker, (b"Primary Options", b"\r\r" + f9))]
+    down, pgdn, ins = cap("kcud1", b"\x1bOB"), cap("knp", b"\x1b[6~"), cap("kich1", b"\x1b[2~")
+    f2, f9 = cap("kf2", b"\x1bOQ"), cap("kf9", b"\x1b[20~")
+    # The same moves for every editor: two lines down (the first may clear a
+    # start-up message; the second is counted), into the insert state, two
+    # characters at the start of the line (the second counted), a page down.
+    def steps(enter_insert, leave_insert=b""):
+        return [(None, down), ("cursor down", down), (None, enter_insert), (None, b"x"),
+                ("typed key", b"y"), (None, leave_insert), ("page down", pgdn)]
+    editors = [
+        # Veltrane's first screen is its options screen; the file's text
+        # follows Enter, Enter and F9, typed as soon as the options screen is drawn.
+        dict(name="veltrane", argv=[veltrane, "--no-logo", "sample.txt"], marker=marker,
+             first=(b"Primary Options", b"\r\r" + f9), steps=steps(ins),
+             tone=(b"qq\r", b"down x\r", b"INVALID count"), tone_first=f2),
+    ]
     if shutil.which("vim"):
-        editors.append(("vim", ["vim", "-u", "NONE", "-N", "-n", path], marker, b""))
+        editors.append(dict(name="vim", argv=["vim", "-u", "NONE", "-N", "-n", "sample.txt"], marker=marker,
+                            steps=steps(b"i", b"\x1b")))
     if shutil.which("nano"):
-        editors.append(("nano", ["nano", "--ignorercfiles", path], marker, b""))
+        editors.append(dict(name="nano", argv=["nano", "--ignorercfiles", "sample.txt"], marker=marker,
+                            steps=steps(b"")))
+    if shutil.which("ne"):
+        editors.append(dict(name="ne", argv=["ne", "--no-config", "sample.txt"], marker=marker,
+                            steps=steps(b"")))
     t = time.monotonic()
     shutil.copy(path, path + ".copy")
     cp_ms = (time.monotonic() - t) * 1000
-    # The key as the terminal sends it in keypad mode, from its terminfo entry.
-    down = subprocess.run(["tput", "-T", "xterm-256color", "kcud1"], capture_output=True).stdout or b"\x1bOB"
-    typed = b"x"
+    names = ["cursor down", "typed key", "page down"]
     results = {}
-    for name, argv, wanted, first_keys in editors:
-        firsts = []
-        sizes = None
-        # The first key may clear a start-up message; the second move and the
-        # typed key are the ones counted.
-        for _ in range(5):
-            first, run_sizes, mb = run(argv, wanted, [down, down, typed], first_keys, work)
-            if first is not None:
-                firsts.append(first)
-                sizes = run_sizes
-        firsts.sort()
-        first = firsts[len(firsts) // 2] if firsts else float("nan")
-        results[name] = (first, sizes[1:], mb)
-    print("file: %d bytes, 20000 lines; cp of it: %.2f ms" % (os.path.getsize(path), cp_ms))
-    print("%-13s %14s %16s %14s %10s" % ("editor", "first screen", "bytes/cursor move", "bytes/typed key", "peak MB"))
-    for name, (first, sizes, mb) in results.items():
-        print("%-13s %11.1f ms %16d %14d %10.1f" % (name, first, sizes[0], sizes[1], mb))
-    base = results["veltrane-text"]
-    for name, (first, sizes, mb) in results.items():
-        if name.startswith("veltrane"):
+    for editor in editors:
+        runs = [run(editor, work) for _ in range(5)]
+        ok = [r for r in runs if r[0] is not None]
+        if not ok:
             continue
-        print("veltrane (file text) / %s: first screen %.2f, cursor move bytes %.2f, typed key bytes %.2f, memory %.2f"
-              % (name, base[0] / first, base[1][0] / max(sizes[0], 1), base[1][1] / max(sizes[1], 1), base[2] / mb))
+        results[editor["name"]] = (median([r[0] for r in ok]),
+                                   {n: median([r[1].get(n) for r in ok]) for n in names},
+                                   max(r[2] for r in ok),
+                                   median([r[3] for r in ok]) if editor.get("tone") else None)
+    print("file: %d bytes, 20000 lines; cp of it: %.2f ms" % (os.path.getsize(path), cp_ms))
+    print("%-10s %13s %12s %12s %12s %9s" % ("editor", "first screen", "cursor down", "typed key",
+                                             "page down", "peak MB"))
+    for name, (first, sizes, mb, _) in results.items():
+        print("%-10s %10.1f ms %12d %12d %12d %9.1f" % (name, first, sizes["cursor down"],
+                                                        sizes["typed key"], sizes["page down"], mb))
+    base = results.get("veltrane")
+    if base is None:
+        return
+    if base[3] is not None:
+        print("veltrane: an error message 30 ms after another shows after %.1f ms" % base[3])
+    for name, (first, sizes, mb, _) in results.items():
+        if name == "veltrane":
+            continue
+        print("veltrane / %s: first screen %.2f, cursor down bytes %.2f, typed key bytes %.2f, "
+              "page down bytes %.2f, memory %.2f"
+              % (name, base[0] / first, base[1]["cursor down"] / max(sizes["cursor down"], 1),
+                 base[1]["typed key"] / max(sizes["typed key"], 1),
+                 base[1]["page down"] / max(sizes["page down"], 1), base[2] / mb))
     shutil.rmtree(work)
 
 if __name__ == "__main__":
