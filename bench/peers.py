@@ -7,7 +7,7 @@ pseudo terminal of 80 x 25 with TERM=xterm-256color:
   - bytes sent to the terminal, once the screen has settled, for one cursor
     move down, one character typed in the insert state at the start of a
     line with text after it (vim's i, Veltrane's Ins first; nano and ne
-    insert anyway) and one page down
+    insert anyway) and one page down (the second of two)
   - maximum resident memory in MB
   - for Veltrane, how long a command refused with an error message (and
     its tone), typed 30 ms after another such, takes to show its message: a
@@ -132,10 +132,12 @@ def main():
     f2, f9 = cap("kf2", b"\x1bOQ"), cap("kf9", b"\x1b[20~")
     # The same moves for every editor: two lines down (the first may clear a
     # start-up message; the second is counted), into the insert state, two
-    # characters at the start of the line (the second counted), a page down.
+    # characters at the start of the line (the second counted), two pages
+    # down (the second counted: a first may only take the cursor to the
+    # window's bottom).
     def steps(enter_insert, leave_insert=b""):
         return [(None, down), ("cursor down", down), (None, enter_insert), (None, b"x"),
-                ("typed key", b"y"), (None, leave_insert), ("page down", pgdn)]
+                ("typed key", b"y"), (None, leave_insert), (None, pgdn), ("page down", pgdn)]
     editors = [
         # Veltrane's first screen is its options screen; the file's text
         # follows Enter, Enter and F9, typed as soon as the options screen is drawn.

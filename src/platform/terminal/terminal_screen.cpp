@@ -3,6 +3,7 @@
 // curses send the difference to the terminal.
 #include "platform/terminal/terminal_screen.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -50,6 +51,16 @@ CellStyle monochrome_style(std::uint8_t attribute)
     else if (foreground == 1 && background == 0)
         style.underline = true;
     return style;
+}
+
+attr_t drawn_attributes(const CellStyle& style)
+{
+    attr_t attributes = A_NORMAL;
+    attributes |= style.bold ? A_BOLD : 0;
+    attributes |= style.underline ? A_UNDERLINE : 0;
+    attributes |= style.reverse ? A_REVERSE : 0;
+    attributes |= style.blink ? A_BLINK : 0;
+    return attributes;
 }
 
 } // namespace
@@ -121,6 +132,7 @@ void TerminalVideo::start()
                     init_pair(pair, foreground, background);
     }
     idlok(stdscr, TRUE);  // scrolled rows move on the terminal, not redrawn
+    direct = output.start(session);
     set_mode(session.colours == ColourDepth::None ? 7 : 3);
     redraw_all = true;
 }
@@ -146,6 +158,7 @@ void TerminalVideo::present()
         werase(stdscr);
         notice_showing = false;
         redraw_all = true;
+        output.forget();
     }
     if (redraw_all)
         clearok(curscr, TRUE);  // after a resize the terminal holds anything
@@ -153,10 +166,16 @@ void TerminalVideo::present()
     view = follow_cursor(view, LINES, visible_cursor_row());
     if (view.first_row != before.first_row || view.short_terminal != before.short_terminal)
         moved_view = true;
-    draw_cells();
-    place_cursor();
-    wnoutrefresh(stdscr);
-    doupdate();
+    if (direct) {
+        place_cursor();
+        write_cells();
+        redraw_all = false;
+    } else {
+        draw_cells();
+        place_cursor();
+        wnoutrefresh(stdscr);
+        doupdate();
+    }
     const int style = int(cursor_style_of(cursor_shape(), mode()));
     if (cursor_mode == 1 && style != shown_style) {
         set_cursor_style(session, CursorStyle(style));
@@ -176,11 +195,7 @@ void TerminalVideo::draw_cells()
                 continue;
             const CellStyle style = cell_style(cell.attribute, mode(), session.colours);
             const wchar_t text[2] = {style.blank ? L' ' : wchar_t(cp437_glyphs[cell.character]), 0};
-            attr_t attributes = A_NORMAL;
-            attributes |= style.bold ? A_BOLD : 0;
-            attributes |= style.underline ? A_UNDERLINE : 0;
-            attributes |= style.reverse ? A_REVERSE : 0;
-            attributes |= style.blink ? A_BLINK : 0;
+            const attr_t attributes = drawn_attributes(style);
             const short pair =
                 style.coloured ? colour_pair_number(style.foreground, style.background, session.colours)
                                : 0;
@@ -194,6 +209,26 @@ void TerminalVideo::draw_cells()
     shown_mode = mode();
     redraw_all = false;
     moved_view = false;
+}
+
+// The cells by the terminal's rows, handed to the output with the cursor.
+void TerminalVideo::write_cells()
+{
+    std::array<ShownRow, output_rows> want{};
+    const int rows = view.short_terminal ? least_terminal_rows : video_rows;
+    for (int row = 0; row < video_rows; ++row) {
+        const int line = view.terminal_row(row);
+        if (line < 0)
+            continue;
+        for (int column = 0; column < video_columns; ++column) {
+            const Cell cell = cells[std::size_t(row * video_columns + column)];
+            want[std::size_t(line)][std::size_t(column)] = ShownCell{cell.character, cell.attribute, true};
+        }
+    }
+    const std::uint16_t index = cursor_index();
+    const bool visible = cursor_mode != 0 && index < video_rows * video_columns;
+    output.update(want, rows, mode(),
+                  visible ? view.terminal_row(index / video_columns) : -1, index % video_columns);
 }
 
 void TerminalVideo::place_cursor()
@@ -221,6 +256,8 @@ constexpr const char* leave_notice = "Ctrl+Q leaves (changes kept in a .save fil
 void TerminalVideo::show_size_notice()
 {
     if (!notice_showing || redraw_all) {  // the sizes in the text change too
+        if (!notice_showing)
+            clearok(curscr, TRUE);  // curses does not know what the output drew
         werase(stdscr);
         char text[120];
         std::snprintf(text, sizeof text,

@@ -7,6 +7,7 @@
 // terminal of 24 rows shows 23 of rows 1 to 24, those around the cursor.
 #include <cstdint>
 
+#include "platform/terminal/terminal_output.hpp"
 #include "platform/terminal/terminal_session.hpp"
 #include "platform/video.hpp"
 
@@ -56,7 +57,11 @@ public:
     void start();
     void present() override;
     // The terminal changed its size: everything is drawn again.
-    void resized() { redraw_all = true; }
+    void resized()
+    {
+        redraw_all = true;
+        output.forget();
+    }
     // Whether the terminal is smaller than the screen (a notice shows).
     bool too_small() const;
 
@@ -65,6 +70,7 @@ protected:
 
 private:
     void draw_cells();
+    void write_cells();
     void place_cursor();
     int visible_cursor_row() const;
     void show_size_notice();
@@ -78,6 +84,8 @@ private:
     int cursor_mode = -1;           // the last curs_set value, -1 none yet
     int shown_style = -1;           // the last CursorStyle sent, -1 none
     RowView view;                   // which rows the terminal shows
+    TerminalOutput output;          // the cells written with the terminal's own strings
+    bool direct = false;            // output draws; otherwise curses
 };
 
 } // namespace veltrane
