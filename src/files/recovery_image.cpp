@@ -20,7 +20,7 @@ namespace veltrane {
 namespace {
 
 constexpr std::array<std::uint8_t, 8> recovery_image_magic{'V', 'E', 'L', 'T', 'R', 'C', 'V', 0x1A};
-constexpr std::uint8_t recovery_image_version = 1;
+constexpr std::uint8_t recovery_image_version = 2;  // 2: the format in the record
 
 struct Checksum {
     std::uint32_t value = 2166136261u;  // FNV-1a, 32 bits
@@ -186,9 +186,10 @@ bool resume_slots(DataArea& data, const RecoveryImageHeader& header)
             !cut_at(data, output, written))
             return false;
     }
-    // The rebuilt file is written as the input would be by END.
-    if ((header.flags & recovery_flag::new_input) == 0)
-        output.format = input.format;
+    // The rebuilt file is written in the format the edited file had.
+    output.format.line_end = LineEnd(header.line_end);
+    output.format.end_mark = header.end_mark != 0;
+    output.format.encoding = TextEncoding(header.encoding);
     output.write_position = written;
     output.write_cursor = cursor;
     output.write_free = std::uint16_t(output.write_size - cursor);
@@ -207,6 +208,9 @@ void keep_recovery_image(DataArea& data)
     RecoveryImageHeader header{};
     header.magic = recovery_image_magic;
     header.version = recovery_image_version;
+    header.line_end = std::uint8_t(output.format.line_end);
+    header.end_mark = output.format.end_mark ? 1 : 0;
+    header.encoding = std::uint8_t(output.format.encoding);
     header.flags = std::uint8_t((in_place ? recovery_flag::in_place : 0) |
                                 ((input.status & slot_status::new_file) != 0
                                      ? recovery_flag::new_input : 0));
@@ -266,6 +270,8 @@ ImageState read_recovery_image(DataArea& data, const FileSlot& input, RecoveryIm
                        text_length <= text.capacity && pending <= block_size;
     bool good = whole && header.magic == recovery_image_magic &&
                 header.version == recovery_image_version && header.input_name == input_name &&
+                header.line_end <= std::uint8_t(LineEnd::CrLf) && header.end_mark <= 1 &&
+                header.encoding <= std::uint8_t(TextEncoding::Utf8) &&
                 (new_input || header.input_size == input_size_now(data, input));
     if (good) {
         Checksum sum;

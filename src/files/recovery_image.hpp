@@ -1,8 +1,9 @@
 #pragma once
 // The recovery image against a kill or a power loss: while the text is
 // modified, what rebuilds the file (the text as a commit would leave it, the
-// output's bytes not yet on disk, where the output written so far ends and
-// where the unread rest of the input begins) is kept on disk by the host,
+// output's bytes not yet on disk, where the output written so far ends,
+// where the unread rest of the input begins and the file's format) is kept
+// on disk by the host,
 // private and synced. The next start of the input rebuilds the file from it
 // as END would, under NAME.save.
 #include <array>
@@ -28,11 +29,15 @@ struct RecoveryImageHeader {
     std::array<std::uint8_t, 4> input_size;      // +24 the input's size as it was opened
     std::array<std::uint8_t, 12> output_name;    // +28 drive, name and extension written to
     std::array<std::uint8_t, 12> input_name;     // +40 drive, name and extension of the input
-    std::array<std::uint8_t, 8> reserved;        // +52 zero
+    std::uint8_t line_end;                       // +52 the file's format: LineEnd
+    std::uint8_t end_mark;                       // +53 1: a closing 0x1A is written
+    std::uint8_t encoding;                       // +54 TextEncoding
+    std::array<std::uint8_t, 5> reserved;        // +55 zero
     std::array<std::uint8_t, 4> checksum;        // +60 FNV-1a of all the image, this field zero
 };
 static_assert(sizeof(RecoveryImageHeader) == 64);
 static_assert(offsetof(RecoveryImageHeader, unread_at) == 16 &&
+              offsetof(RecoveryImageHeader, line_end) == 52 &&
               offsetof(RecoveryImageHeader, output_name) == 28 &&
               offsetof(RecoveryImageHeader, checksum) == 60);
 
