@@ -50,12 +50,7 @@ check_signal()
     edit_notes || return 1
     kill -s "$1" "$(program_pid)"
     wait_for_screen '^veltrane: hangup: the text is saved in notes.txt.save$' || { echo "after $1"; return 1; }
-    wait_for_screen '^status 129$' || { echo "after $1"; return 1; }
-    wait_for_screen '^echo icanon icrnl isig ixon opost$' || { echo "after $1"; return 1; }
-    wait_for_screen '^type>' || return 1
-    local flags
-    flags=$(pane_format '#{alternate_on} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag}')
-    [ "$flags" = "0 1 0 0" ] || { echo "after $1: alternate, cursor, keypad flags are $flags"; return 1; }
+    check_given_back 129 "$1" || return 1
     check_saved "$1"
 }
 

@@ -34,16 +34,7 @@ check_way_out()
     wait_for_format '#{alternate_on}' 1 || return 1
     poll test -s "$work/pid" || return 1
     end_by "$how"
-    wait_for_screen "^status $status\$" || { echo "ending by $how"; return 1; }
-    wait_for_screen '^echo icanon icrnl isig ixon opost$' || { echo "after $how"; return 1; }
-    wait_for_screen '^type>' || return 1
-    # Read while the prompt waits: once the script ends the pane is dead.
-    local flags
-    flags=$(pane_format '#{alternate_on} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag}')
-    [ "$flags" = "0 1 0 0" ] || { echo "after $how: alternate, cursor, keypad flags are $flags"; return 1; }
-    $t send-keys -t 0 'fine' Enter
-    wait_for_screen '^type> fine$' || { echo "no echo after $how"; return 1; }
-    wait_for_screen '^got fine$' || { echo "no line read after $how"; return 1; }
+    check_given_back "$status" "$how"
 }
 
 # A terminal type without a description: a message, status 1, curses never started.
