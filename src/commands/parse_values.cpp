@@ -6,6 +6,8 @@
 #include <array>
 #include <string_view>
 
+#include "platform/host_names.hpp"
+
 namespace veltrane {
 
 namespace {
@@ -26,6 +28,15 @@ constexpr bool is_name_byte(std::uint8_t c)
     constexpr std::string_view marks = "!#$%&'()-@^_`{}~";
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80 ||
            marks.find(char(c)) != std::string_view::npos;
+}
+
+// CON, NUL, PRN and the like are devices, never files, whatever the extension.
+bool names_a_device(const FileControlBlock& fcb)
+{
+    ShortName name{};
+    std::ranges::copy(fcb.name, name.begin());
+    std::ranges::copy(fcb.extension, name.begin() + 8);
+    return is_device_name(name);
 }
 
 // The bytes up to 0x0A or NUL, without the blanks around them.
@@ -130,7 +141,7 @@ FileSpecResult parse_file_spec(std::span<const std::uint8_t> text, FileControlBl
         fcb = parsed;
         return FileSpecResult::NotUnique;
     }
-    if (parsed.name[0] == ' ')
+    if (parsed.name[0] == ' ' || names_a_device(parsed))
         return FileSpecResult::InvalidName;
     fcb = parsed;
     return FileSpecResult::Ok;

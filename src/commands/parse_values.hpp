@@ -36,8 +36,8 @@ enum class FileSpecResult : std::uint8_t {
 // A file name: [drive:]name[.ext], the name 1 to 8 and the extension 0 to 3 characters of the
 // DOS file-name set, letters folded to upper case, "?" and a closing "*" as wild cards.
 // Blanks around it are skipped; 0x0A or NUL ends the text. Anything else (a path separator,
-// a control byte, a blank inside, a name too long) is an invalid name, so that no typed name
-// reaches beyond the file it names on its drive. Fills the block's drive (0 default, 1 = A:),
+// a control byte, a blank inside, a name too long, a device such as CON or PRN.TXT) is an
+// invalid name, so that no typed name reaches beyond the file it names on its drive. Fills the block's drive (0 default, 1 = A:),
 // name and extension.
 [[nodiscard]] FileSpecResult parse_file_spec(std::span<const std::uint8_t> text,
                                              FileControlBlock& fcb);

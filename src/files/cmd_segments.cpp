@@ -131,9 +131,8 @@ bool run_get(DataArea& data)
         count = count_all;
     const std::uint16_t old_end = data.buffer.text.end;
     load_lines(data, count);
-    const bool whole = (input.status & slot_status::at_eof) != 0;
-    show_info(data, load_message(data, whole, message_text(FileMessage::CompleteRead),
-                                 message_text(FileMessage::PartRead)));
+    show_load_result(data, message_text(FileMessage::CompleteRead),
+                     message_text(FileMessage::PartRead));
     if (!next_running(data))
         show_new_lines(data, old_end);
     return true;

@@ -24,6 +24,7 @@ enum class FileMessage : std::uint8_t {
     InputAtEof,         // GET with the whole input read
     CompleteRead,       // GET: the input has now been read to its end
     PartRead,           // GET: more input remains
+    ReadStopped,        // a load stopped by a read error passed with P; GET reads on
     PutOverlap,         // PUT stopped by the in-place guard
     PutInPlaceAsk,      // PUT in place before the first block is written
     NotAllowedHere,     // PUT on the start marker
@@ -54,7 +55,7 @@ enum class FileMessage : std::uint8_t {
     UnreadAfterMark,    // a CR LF input goes on after its end mark
 };
 
-constexpr std::array<MessageString, 38> file_message_texts{{
+constexpr std::array<MessageString, 39> file_message_texts{{
     shared_text::file_not_found,
     "Diskette Directory on Drive   is FULL!!\n",
     "Diskette on Drive  : is FULL!!\n",
@@ -65,6 +66,7 @@ constexpr std::array<MessageString, 38> file_message_texts{{
     "Input file is at END OF FILE.\n",
     "Complete file has now been read.\n",
     "Part of file has been read. More data remains.\n",
+    "Input file could NOT be read to its end. Use GET to try again.\n",
     "PUT terminated by in-place OVERLAP.\n",
     "QUIT will NO LONGER be possible if PUT command is executed. Proceed?  {Y or N} \x10 \n",
     shared_text::not_allowed_on_line,

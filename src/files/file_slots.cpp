@@ -56,7 +56,23 @@ void show_with_letter(DataArea& data, FileMessage message, std::size_t at, const
     show_error(data, MessageCopy<>(message_text(message)).put(at, drive_letter(data, slot)).view());
 }
 
-enum class OpenKind : std::uint8_t { Open, Create, CreatePrivate };
+// Read: the host opens the file for reading alone; Update: for reading and writing.
+enum class OpenKind : std::uint8_t { Read, Update, Create, CreatePrivate };
+
+std::uint8_t open_call(FileServices& dos, FileControlBlock& fcb, OpenKind kind)
+{
+    switch (kind) {
+    case OpenKind::Read:
+        return dos.open_for_reading(fcb);
+    case OpenKind::Update:
+        return dos.open(fcb);
+    case OpenKind::Create:
+        return dos.create(fcb);
+    case OpenKind::CreatePrivate:
+        break;
+    }
+    return dos.create_private(fcb);
+}
 
 bool open_common(DataArea& data, FileSlot& slot, OpenKind kind)
 {
@@ -65,14 +81,12 @@ bool open_common(DataArea& data, FileSlot& slot, OpenKind kind)
         return false;
     clear_block_tail(slot.fcb);
     reset_positions(slot);
-    FileServices& dos = data.platform.files;
-    const std::uint8_t result = kind == OpenKind::Open     ? dos.open(slot.fcb)
-                                : kind == OpenKind::Create ? dos.create(slot.fcb)
-                                                           : dos.create_private(slot.fcb);
+    const bool opening = kind == OpenKind::Read || kind == OpenKind::Update;
+    const std::uint8_t result = open_call(data.platform.files, slot.fcb, kind);
     if (took_pending_error(data))
         return false;
     if (result != 0) {
-        if (kind == OpenKind::Open)
+        if (opening)
             show_error(data, message_text(FileMessage::FileNotFound));
         else
             show_with_letter(data, FileMessage::DirectoryFull, directory_full_letter, slot);
@@ -81,7 +95,7 @@ bool open_common(DataArea& data, FileSlot& slot, OpenKind kind)
     set_record_size_1(slot.fcb);
     slot.status |= slot_status::open;
     slot.format = data.platform.files.text_format(slot.fcb);
-    if (kind == OpenKind::Open && !check_file_size(data, slot.fcb)) {
+    if (opening && !check_file_size(data, slot.fcb)) {
         close_slot(data, slot);
         slot.status &= std::uint8_t(~slot_status::in_place);
         return false;
@@ -247,13 +261,13 @@ bool took_pending_error(DataArea& data)
 
 bool open_slot(DataArea& data, FileSlot& slot)
 {
-    return open_common(data, slot, OpenKind::Open);
+    return open_common(data, slot, OpenKind::Read);
 }
 
 bool open_slot_update(DataArea& data, FileSlot& slot)
 {
     slot.status |= slot_status::in_place;
-    return open_common(data, slot, OpenKind::Open);
+    return open_common(data, slot, OpenKind::Update);
 }
 
 bool create_slot(DataArea& data, FileSlot& slot)
@@ -413,7 +427,12 @@ bool reopen_slot(DataArea& data, FileSlot& slot)
         return true;
     for (;;) {
         begin_dos_call(data, slot);
-        const std::uint8_t result = data.platform.files.open(slot.fcb);
+        // The input is only read, unless text was written into it in place
+        // (its old tail is cut then); the other slots are written.
+        const bool only_read = id_of(data.files, slot) == SlotId::Input && slot.write_position == 0;
+        const OpenKind kind = only_read ? OpenKind::Read : OpenKind::Update;
+        const bool opening = kind == OpenKind::Read || kind == OpenKind::Update;
+    const std::uint8_t result = open_call(data.platform.files, slot.fcb, kind);
         const bool passed = took_pending_error(data);
         if (result == 0 && !passed) {
             set_record_size_1(slot.fcb);

@@ -53,6 +53,8 @@ std::uint32_t block_file_size(const FileControlBlock& fcb);
 
 // The first open or the create of a file: the slot takes the file's format
 // from the host (a created file's is the format of new files).
+// open_slot opens for reading alone; open_slot_update (EDIT IN PLACE) for
+// reading and writing.
 [[nodiscard]] bool open_slot(DataArea& data, FileSlot& slot);
 [[nodiscard]] bool open_slot_update(DataArea& data, FileSlot& slot);
 [[nodiscard]] bool create_slot(DataArea& data, FileSlot& slot);

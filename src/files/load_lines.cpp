@@ -14,6 +14,7 @@
 #include "data_area.hpp"
 #include "editing/undo.hpp"
 #include "files/file_format.hpp"
+#include "files/file_messages.hpp"
 #include "files/file_slots.hpp"
 #include "screen/message_line.hpp"
 
@@ -170,6 +171,15 @@ void run_loader(DataArea& data, Loader& l)
 }
 
 } // namespace
+
+void show_load_result(DataArea& data, MessageString whole, MessageString part)
+{
+    const bool at_eof = (slot_of(data.files, SlotId::Input).status & slot_status::at_eof) != 0;
+    if (!at_eof && data.files.input_read_failed)
+        show_error(data, message_text(FileMessage::ReadStopped));
+    else
+        show_info(data, load_message(data, at_eof, whole, part));
+}
 
 void report_splits(DataArea& data, std::uint16_t splits)
 {

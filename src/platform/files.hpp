@@ -73,6 +73,10 @@ public:
     // entry of that name makes the call fail with 0xFF. A host without
     // these means creates as 16h does.
     virtual std::uint8_t create_private(FileControlBlock& fcb) { return create(fcb); }
+    // 0Fh for a file that is only read: the host opens it for reading alone,
+    // so that a write through the block is refused. A host without the
+    // means opens as 0Fh does.
+    virtual std::uint8_t open_for_reading(FileControlBlock& fcb) { return open(fcb); }
     // Whether two blocks that both exist name one host file (one file seen
     // through two drives, or through a link). A host that cannot tell says no.
     virtual bool same_host_file(const FileControlBlock&, const FileControlBlock&) { return false; }

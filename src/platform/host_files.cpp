@@ -115,18 +115,28 @@ ScopedFd HostFileSystem::listed_drive(std::uint8_t drive, bool writing,
 
 std::uint8_t HostFileSystem::open(FileControlBlock& fcb)
 {
+    return open_named(fcb, true);
+}
+
+std::uint8_t HostFileSystem::open_for_reading(FileControlBlock& fcb)
+{
+    return open_named(fcb, false);
+}
+
+std::uint8_t HostFileSystem::open_named(FileControlBlock& fcb, bool for_writing)
+{
     std::uint8_t drive = 0;
     ShortName name{};
     if (!single_target(fcb, drive, name))
         return 0xFF;
     faults.note_open(drive);
     return until_answered(drive, [&](HostError& error) {
-        return try_open(fcb, drive, name, error);
+        return try_open(fcb, drive, name, for_writing, error);
     });
 }
 
 std::uint8_t HostFileSystem::try_open(FileControlBlock& fcb, std::uint8_t drive,
-                                      const ShortName& name, HostError& error)
+                                      const ShortName& name, bool for_writing, HostError& error)
 {
     const std::vector<ListedName>* listed = nullptr;
     const ScopedFd root = listed_drive(drive, false, listed, error);
@@ -135,9 +145,9 @@ std::uint8_t HostFileSystem::try_open(FileControlBlock& fcb, std::uint8_t drive,
     const ListedName* entry = find_name(*listed, name);
     if (!entry)
         return 0xFF;
-    bool writable = true;
-    int fd = open_writable(root.fd, drive, entry->host, O_RDWR);
-    if (fd < 0 && refused_write(errno)) {
+    bool writable = for_writing;
+    int fd = for_writing ? open_writable(root.fd, drive, entry->host, O_RDWR) : -1;
+    if (!for_writing || (fd < 0 && refused_write(errno))) {
         writable = false;  // reading follows a link; writing will be refused
         fd = ::openat(root.fd, entry->host.c_str(), O_RDONLY | O_CLOEXEC);
     }

@@ -55,6 +55,7 @@ public:
                                    std::string& error);
 
     std::uint8_t open(FileControlBlock& fcb) override;
+    std::uint8_t open_for_reading(FileControlBlock& fcb) override;
     std::uint8_t close(FileControlBlock& fcb) override;
     std::uint8_t search_first(FileControlBlock& fcb) override;
     std::uint8_t remove(FileControlBlock& fcb) override;
@@ -170,7 +171,8 @@ private:
 
     // Services, one attempt each; the public calls repeat them on Retry.
     std::uint8_t try_open(FileControlBlock& fcb, std::uint8_t drive, const ShortName& name,
-                          HostError& error);
+                          bool for_writing, HostError& error);
+    std::uint8_t open_named(FileControlBlock& fcb, bool for_writing);
     std::uint8_t try_create(FileControlBlock& fcb, std::uint8_t drive, const ShortName& name,
                             HostError& error);
     std::uint8_t try_remove(std::uint8_t drive, const ShortName& name, HostError& error);

@@ -49,8 +49,7 @@ bool load_first_segment(DataArea& data, bool new_file)
         return true;
     }
     load_lines(data, as_many_as_fit);
-    const bool whole = (slot_of(data.files, SlotId::Input).status & slot_status::at_eof) != 0;
-    show_info(data, load_message(data, whole, complete_file_read, first_segment_read));
+    show_load_result(data, complete_file_read, first_segment_read);
     return true;
 }
 

@@ -166,6 +166,9 @@ TEST(ParseFileSpec, RefusesWhatIsNotAPlain83NameOnDrivesAToD)
         {"a[b]", InvalidName},
         // A star that does not close its field.
         {"a*b", InvalidName}, {"*x.txt", InvalidName}, {"x.*t", InvalidName},
+        // Devices never name a file, with any extension.
+        {"con", InvalidName}, {"NUL", InvalidName}, {"b:prn.txt", InvalidName},
+        {"aux.dat", InvalidName}, {"com1", InvalidName}, {"lpt3.x", InvalidName},
     };
     for (const Case& c : cases) {
         FileControlBlock fcb = marked_block();

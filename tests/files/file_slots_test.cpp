@@ -96,6 +96,25 @@ TEST_F(Slots, InputAtTheLimitOfThirtyTwoBitPositionsIsRefused)
     EXPECT_EQ(m.row(25), "ERROR: File is TOO LARGE to be edited (4 GB or more).");
 }
 
+TEST_F(Slots, TheInputIsOpenedForReadingUnlessItIsEditedInPlace)
+{
+    m.files.put("A:F.TXT", "text\n");
+    FileSlot &in = m.name(SlotId::Input, "F.TXT");
+    ASSERT_TRUE(open_slot(d, in));
+    EXPECT_TRUE(test::MemoryFiles::opened_for_reading(in.fcb));
+    close_slot(d, in);
+    ASSERT_TRUE(reopen_slot(d, in));
+    EXPECT_TRUE(test::MemoryFiles::opened_for_reading(in.fcb)) << "the input reopened for NEXT";
+    close_slot(d, in);
+    ASSERT_TRUE(open_slot_update(d, in));
+    EXPECT_FALSE(test::MemoryFiles::opened_for_reading(in.fcb));
+    FileSlot &out = m.name(SlotId::Output, "OUT.TXT");
+    ASSERT_TRUE(create_slot(d, out));
+    close_slot(d, out);
+    ASSERT_TRUE(reopen_slot(d, out));
+    EXPECT_FALSE(test::MemoryFiles::opened_for_reading(out.fcb));
+}
+
 TEST_F(Slots, WritesBlocksAndEndsTheFileWithOneCtrlZ)
 {
     FileSlot &out = m.name(SlotId::Output, "OUT.TXT");

@@ -62,6 +62,14 @@ public:
         attach(fcb);
         return 0;
     }
+    // Opened for reading alone: the block is marked, and a write through it writes nothing.
+    std::uint8_t open_for_reading(FileControlBlock &fcb) override
+    {
+        const std::uint8_t result = open(fcb);
+        if (result == 0)
+            fcb.reserved[2] = reading_mark;
+        return result;
+    }
     std::uint8_t close(FileControlBlock &fcb) override
     {
         const bool was_open = fcb.reserved[7] == 0x5A;
@@ -161,6 +169,10 @@ public:
             count = 0;
             return WriteResult::DiskFull;
         }
+        if (fcb.reserved[2] == reading_mark) {
+            count = 0;
+            return WriteResult::DiskFull;
+        }
         const int drive = drive_index(fcb);
         if (count == 0) {
             if (at < file->size())
@@ -212,7 +224,13 @@ public:
     }
     bool has(const std::string &key) const { return files.count(key) != 0; }
 
+    static bool opened_for_reading(const FileControlBlock &fcb)
+    {
+        return fcb.reserved[7] == 0x5A && fcb.reserved[2] == reading_mark;
+    }
+
 private:
+    static constexpr std::uint8_t reading_mark = 0x52;
     std::span<std::uint8_t> transfer;
     // Opens keep the file's key in a table; the block holds its index.
     std::vector<std::string> keys;

@@ -2,6 +2,7 @@
 // of each call, names without regard to case, block reads and writes, the
 // drives and the command-line file.
 #include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "host_files_fixture.hpp"
@@ -30,6 +31,42 @@ TEST_F(Files, OpenFindsTheFileWithoutRegardToCaseAndFillsTheBlock)
     EXPECT_EQ(files.file_size(missing), 0xFF);
     EXPECT_EQ(files.remove(missing), 0xFF);
     EXPECT_TRUE(script.seen.empty());
+}
+
+// The access mode of the descriptor this process holds on the host file, -1 when none.
+int access_mode_of(const std::filesystem::path& file)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code failed;
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), failed);
+        if (!failed && target == file)
+            return ::fcntl(std::stoi(entry.path().filename().string()), F_GETFL) & O_ACCMODE;
+    }
+    return -1;
+}
+
+TEST_F(Files, OpenForReadingHoldsTheFileForReadingAlone)
+{
+    put("a/notes.txt", "hello");
+    ASSERT_TRUE(configure());
+    const std::filesystem::path host = std::filesystem::canonical(top / "a/notes.txt");
+    FileControlBlock reading = fcb("notes.txt");
+    ASSERT_EQ(files.open_for_reading(reading), 0);
+    EXPECT_EQ(access_mode_of(host), O_RDONLY);
+    EXPECT_EQ(size_field(reading), 5u);
+    std::uint16_t count = 5;
+    set_record(reading, 1, 0);
+    EXPECT_EQ(files.random_block_read(reading, count), ReadResult::Ok);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(area.data()), 5), "hello");
+    EXPECT_EQ(write_at(reading, 0, "HELLO"), WriteResult::DiskFull);  // refused, P
+    EXPECT_EQ(script.seen, (std::vector<CriticalError>{{0x00, 0, true}}));
+    ASSERT_EQ(files.close(reading), 0);
+    EXPECT_EQ(get("a/notes.txt"), "hello");
+
+    FileControlBlock update = fcb("notes.txt");
+    ASSERT_EQ(files.open(update), 0);
+    EXPECT_EQ(access_mode_of(host), O_RDWR);
+    ASSERT_EQ(files.close(update), 0);
 }
 
 TEST_F(Files, CreateMakesALowerCaseFileOrEmptiesTheOneThere)
