@@ -431,8 +431,7 @@ bool reopen_slot(DataArea& data, FileSlot& slot)
         // (its old tail is cut then); the other slots are written.
         const bool only_read = id_of(data.files, slot) == SlotId::Input && slot.write_position == 0;
         const OpenKind kind = only_read ? OpenKind::Read : OpenKind::Update;
-        const bool opening = kind == OpenKind::Read || kind == OpenKind::Update;
-    const std::uint8_t result = open_call(data.platform.files, slot.fcb, kind);
+        const std::uint8_t result = open_call(data.platform.files, slot.fcb, kind);
         const bool passed = took_pending_error(data);
         if (result == 0 && !passed) {
             set_record_size_1(slot.fcb);
