@@ -186,7 +186,7 @@ bool read_profile(DataArea& data, FieldId field)
     }
     profile.status = slot_status::defined;
     begin_dos_call(data, profile);
-    const std::uint8_t opened = data.platform.files.open(profile.fcb);
+    const std::uint8_t opened = data.platform.files.open_for_reading(profile.fcb);
     if (took_pending_error(data)) {
         refuse_unreadable(data, profile);
         return false;
@@ -195,6 +195,16 @@ bool read_profile(DataArea& data, FieldId field)
         profile.status |= slot_status::new_file;
         put_text_at(data, 11, 43, primary_text::new_profile);
         return true;
+    }
+    // Only a file of a profile's two sizes is one; any other is never read
+    // as options, nor written over.
+    const std::uint32_t size = block_file_size(profile.fcb);
+    if (size != profile_options_size && size != profile_full_size) {
+        (void)data.platform.files.close(profile.fcb);
+        (void)took_pending_error(data);
+        profile.status = 0;
+        show_error(data, startup_message(StartupMessage::NotAProfile));
+        return false;
     }
     ProfileOptions image{};
     if (!read_image(data, profile, image)) {
@@ -241,7 +251,14 @@ void write_profile(DataArea& data)
         rename[16] = profile.fcb.drive;
         std::copy(profile.fcb.name.begin(), profile.fcb.name.end(), rename.begin() + 17);
         std::copy(profile.fcb.extension.begin(), profile.fcb.extension.end(), rename.begin() + 25);
-        (void)dos.rename(rename);
+        const std::uint8_t renamed = dos.rename(rename);
+        const bool passed = took_pending_error(data);
+        if (renamed != 0 || passed) {
+            begin_dos_call(data, profile);
+            (void)dos.remove(block);
+            (void)took_pending_error(data);
+            wait_after(data, StartupMessage::ProfileNotWritten);
+        }
     }
     data.files.pending_disk_error = 0;
 }
