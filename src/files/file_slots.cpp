@@ -261,6 +261,11 @@ bool took_pending_error(DataArea& data)
 
 bool open_slot(DataArea& data, FileSlot& slot)
 {
+    return open_common(data, slot, OpenKind::Update);
+}
+
+bool open_slot_to_read(DataArea& data, FileSlot& slot)
+{
     return open_common(data, slot, OpenKind::Read);
 }
 

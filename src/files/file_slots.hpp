@@ -52,10 +52,12 @@ void begin_dos_call(DataArea& data, const FileSlot& slot);
 std::uint32_t block_file_size(const FileControlBlock& fcb);
 
 // The first open or the create of a file: the slot takes the file's format
-// from the host (a created file's is the format of new files).
-// open_slot opens for reading alone; open_slot_update (EDIT IN PLACE) for
-// reading and writing.
+// from the host (a created file's is the format of new files). open_slot
+// opens for reading and writing, open_slot_to_read for reading alone (a
+// file only read: a write through it is refused), open_slot_update for
+// EDIT IN PLACE.
 [[nodiscard]] bool open_slot(DataArea& data, FileSlot& slot);
+[[nodiscard]] bool open_slot_to_read(DataArea& data, FileSlot& slot);
 [[nodiscard]] bool open_slot_update(DataArea& data, FileSlot& slot);
 [[nodiscard]] bool create_slot(DataArea& data, FileSlot& slot);
 // create_slot for a file that must be new and private to the user.

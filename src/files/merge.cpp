@@ -233,7 +233,7 @@ bool merge_file(DataArea& data, std::span<const std::uint8_t> name)
         !insertion_point(data, insertion))
         return false;
     slot.status = slot_status::defined;
-    if (!open_slot(data, slot))
+    if (!open_slot_to_read(data, slot))
         return false;
     BufferState& buffer = data.buffer;
     if (!open_gap(buffer, insertion, std::uint16_t(size))) {

@@ -165,7 +165,7 @@ bool resume_slots(DataArea& data, const RecoveryImageHeader& header)
     const std::uint16_t cursor = output.write_cursor;  // the waiting bytes read with the image
     if ((header.flags & recovery_flag::new_input) == 0) {
         input.status = slot_status::defined;
-        if (!open_slot(data, input))
+        if (!open_slot_to_read(data, input))
             return false;
         input.read_position = load_le32(header.unread_at);
     } else {

@@ -129,7 +129,7 @@ KeyResult not_possible(DataArea& data)
 bool open_input(DataArea& data, FileSlot& input)
 {
     const bool opened = switch_on(data, file_switch::edit_in_place) ? open_slot_update(data, input)
-                                                                    : open_slot(data, input);
+                                                                    : open_slot_to_read(data, input);
     if (!opened)
         input.status = 0;
     return opened;

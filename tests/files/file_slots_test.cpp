@@ -100,7 +100,7 @@ TEST_F(Slots, TheInputIsOpenedForReadingUnlessItIsEditedInPlace)
 {
     m.files.put("A:F.TXT", "text\n");
     FileSlot &in = m.name(SlotId::Input, "F.TXT");
-    ASSERT_TRUE(open_slot(d, in));
+    ASSERT_TRUE(open_slot_to_read(d, in));
     EXPECT_TRUE(test::MemoryFiles::opened_for_reading(in.fcb));
     close_slot(d, in);
     ASSERT_TRUE(reopen_slot(d, in));
