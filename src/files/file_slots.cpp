@@ -414,7 +414,12 @@ bool flush_and_close(DataArea& data, FileSlot& slot)
         return false;
     begin_dos_call(data, *target);
     target->status &= std::uint8_t(~slot_status::open);
-    (void)data.platform.files.close(target->fcb);
+    // A close that fails has lost bytes the host still held: the write failed.
+    const bool closed = data.platform.files.close(target->fcb) == 0;
+    if (took_pending_error(data) || !closed) {
+        show_with_letter(data, FileMessage::DirectoryError, directory_error_letter, *target);
+        return false;
+    }
     return true;
 }
 

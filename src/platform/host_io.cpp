@@ -4,8 +4,12 @@
 // calls that touch no file (parse, disks, transfer address).
 //
 // The editor moves its files one 512-byte block a call, so an open file
-// reads a run ahead and gathers consecutive writes into a run, and keeps its
-// size itself. Every call still does its own checks and space accounting,
+// reads a run ahead and gathers consecutive writes over bytes the file
+// already holds into a run, and keeps its size itself. A write that grows
+// the file goes to the host at once: a full disk (ENOSPC, EDQUOT, EFBIG) is
+// then the disk-full outcome of the very call that meets it, with the whole
+// records the host took counted and nothing else, as an injected full
+// drive gives it. Every call still does its own checks and space accounting,
 // so its outcome is the one an immediate host write would give. The waiting
 // bytes go to the host when a write does not continue them or would
 // overflow the run, before a read, a size change or the close of the file,
@@ -416,32 +420,49 @@ WriteResult HostFileSystem::try_write(OpenFile& file, FileControlBlock& fcb, std
     if (full)
         records = limit > offset ? std::min(records, (limit - offset) / record) : 0;
     file.ahead_length = 0;
-    // A write that fills the disk goes out at once, after what waits.
+    // Only bytes over what the file holds already may wait: a write that
+    // grows the file needs new space, and the host must say at this call
+    // whether it has it, so that the records it takes are the records
+    // counted written. So a write that grows the file or fills the disk
+    // goes out at once, after what waits.
+    const bool may_wait = !full && offset + records * record <= size;
     std::uint64_t put = 0;
-    if (!full && hold(file, offset, records * record)) {
+    if (may_wait && hold(file, offset, records * record)) {
         put = records * record;
     } else if (!flush(file)) {
         error.raise(write_error_code(errno), true);
         return WriteResult::DiskFull;
-    } else if (!full && hold(file, offset, records * record)) {
+    } else if (may_wait && hold(file, offset, records * record)) {
         put = records * record;
     }
+    bool host_full = false;  // the host itself ran out of space
     while (put < records * record) {
         const ssize_t n = ::pwrite(file.fd, transfer_area.data() + put, records * record - put,
                                    off_t(offset + put));
         if (n >= 0) {
             put += std::uint64_t(n);
         } else if (out_of_space(errno)) {
-            full = true;
+            host_full = true;
             break;
         } else if (errno != EINTR) {
             error.raise(write_error_code(errno), true);
             return WriteResult::DiskFull;
         }
     }
-    records = put / record;
+    // A full host keeps the records that end within the last whole
+    // allocation unit it took, as an injected full drive would have given
+    // them; a record cut short, and the bytes past those records, are
+    // taken back.
+    std::uint64_t kept = put;
+    if (host_full) {
+        full = true;
+        const std::uint64_t unit_end =
+            std::max(size, (offset + put) / allocation_unit * allocation_unit);
+        kept = unit_end > offset ? std::min(put, unit_end - offset) : 0;
+    }
+    records = kept / record;
     const std::uint64_t new_size = std::max(size, offset + records * record);
-    if (put % record != 0 && offset + put > new_size) {  // a record cut short is taken back
+    if (offset + put > new_size) {
         const int cut = ::ftruncate(file.fd, off_t(new_size));
         (void)cut;
     }

@@ -234,27 +234,35 @@ TEST_F(Runs, FlushAllLeavesTheBytesOnTheHost)
 // The host stops taking bytes past a size limit: the writes that waited
 // fail when they go out, at the close, which asks the handler and fails on
 // Pass; nothing is dropped before that answer.
-TEST_F(Runs, BytesTheHostRefusesLaterAreReportedAtTheClose)
+TEST_F(Runs, AFullDiskIsTheDiskFullOfTheWriteThatMeetsIt)
 {
+    // A file-size limit of 2,000 bytes stands in for the full disk: the
+    // write that passes it gets the whole 512-byte units below it, counted
+    // exactly, and no critical error; the close has nothing left to lose.
     ASSERT_TRUE(configure());
     FileControlBlock block = fcb("out.txt");
     ASSERT_EQ(files.create(block), 0);
     const std::string text = pattern(3000, 8);
-    ASSERT_EQ(write_at(block, 0, text.substr(0, 1500)), WriteResult::Ok);
-    ASSERT_EQ(write_at(block, 1500, text.substr(1500)), WriteResult::Ok);
     rlimit old_limit{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
     const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = old_limit;
-    small.rlim_cur = 2048;
+    small.rlim_cur = 2000;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    script.answers = {CriticalAnswer::Retry};  // then Pass
-    const std::uint8_t closed = files.close(block);
+    std::uint16_t first = 0;
+    std::uint16_t second = 0;
+    const WriteResult fits = write_at(block, 0, text.substr(0, 1000), &first);
+    const WriteResult full = write_at(block, 1000, text.substr(1000), &second);
     ::setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
-    EXPECT_EQ(closed, 0xFF);
-    EXPECT_EQ(script.seen, (std::vector<CriticalError>{{0x0A, 0, true}, {0x0A, 0, true}}));
-    EXPECT_EQ(get("a/out.txt"), text.substr(0, 2048));
+    EXPECT_EQ(fits, WriteResult::Ok);
+    EXPECT_EQ(first, 1000);
+    EXPECT_EQ(full, WriteResult::DiskFull);
+    EXPECT_EQ(second, 536);
+    EXPECT_EQ(size_field(block), 1536u);
+    EXPECT_EQ(files.close(block), 0);
+    EXPECT_TRUE(script.seen.empty());
+    EXPECT_EQ(get("a/out.txt"), text.substr(0, 1536));
 }
 
 } // namespace
