@@ -15,6 +15,7 @@
 #include "files/segments.hpp"
 #include "files/write_lines.hpp"
 #include "screen/change_guard.hpp"
+#include "screen/keyboard_input.hpp"
 #include "screen/message_line.hpp"
 
 namespace veltrane {
@@ -136,8 +137,8 @@ bool end_output(DataArea& data)
 // name.TMP takes the input's place; the old input stays as name.BAK or
 // goes. The host keeps the input's name holding the old file or the whole
 // new one. Each failed step has its message; what the host asked about a
-// disk error is in its answer.
-void rename_sequence(DataArea& data)
+// disk error is in its answer. Empty, or the message of the step that failed.
+MessageString rename_sequence(DataArea& data)
 {
     const FileSlot& input = slot_of(data.files, SlotId::Input);
     const FileSlot& output = slot_of(data.files, SlotId::Output);
@@ -150,18 +151,40 @@ void rename_sequence(DataArea& data)
     (void)took_pending_error(data);
     switch (result) {
     case ReplaceResult::Done:
-        return;
+        break;
     case ReplaceResult::BackupFailed:
-        show_error(data, message_text(FileMessage::BackupRenameFailed));
-        return;
+        return message_text(FileMessage::BackupRenameFailed);
     case ReplaceResult::DeleteFailed:
-        show_error(data, message_text(FileMessage::DeleteFailed));
-        return;
+        return message_text(FileMessage::DeleteFailed);
     case ReplaceResult::RenameFailed:
-        show_error(data, message_text(FileMessage::FinalRenameFailed));
-        return;
+        return message_text(FileMessage::FinalRenameFailed);
     }
+    return {};
 }
+
+// An output that a full disk moved on: where its start and its rest are.
+MessageString split_note(DataArea& data, BuiltMessage& text)
+{
+    std::array<std::uint8_t, 15> rest{};
+    format_slot_name(slot_of(data.files, SlotId::Output), rest);
+    text.put(split_note_start).put_name(data.files.split_start).put(split_note_rest);
+    return text.put_name(rest).put(".\n").view();
+}
+
+// END wrote the text but left it elsewhere than under the input's name:
+// the user reads why before anything else happens, and the exit says it
+// again on standard error with status 1.
+void note_end_undone(DataArea& data, MessageString text)
+{
+    FileState& files = data.files;
+    const std::size_t length = std::min(text.find('\n'), files.end_note.size());
+    std::copy_n(text.begin(), length, files.end_note.begin());
+    files.end_note_length = std::uint8_t(length);
+    show_error(data, text);
+    dialog_row(data, 24, 1, message_text(FileMessage::PressAnyKey));
+    (void)read_key(data);
+}
+
 
 void close_extract(DataArea& data)
 {
@@ -204,9 +227,15 @@ void run_end(DataArea& data)
         return;
     const Ending ending = complete_output(data);
     if (ending == Ending::Written) {
-        if ((slot_of(data.files, SlotId::Output).status & slot_status::replaces_input) != 0 &&
-            !switch_on(data, file_switch::edit_in_place))
-            rename_sequence(data);
+        MessageString undone{};
+        BuiltMessage split{};
+        if (data.files.split_start[0] != 0)
+            undone = split_note(data, split);
+        else if ((slot_of(data.files, SlotId::Output).status & slot_status::replaces_input) != 0 &&
+                 !switch_on(data, file_switch::edit_in_place))
+            undone = rename_sequence(data);
+        if (!undone.empty())
+            note_end_undone(data, undone);
         data.session.edit_mode = EditMode::FileEnded;
         return;
     }

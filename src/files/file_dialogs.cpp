@@ -208,6 +208,9 @@ bool run_disk_full(DataArea& data, FileSlot*& slot)
         }
         data.options.file_switches &=
             std::uint8_t(~(file_switch::edit_in_place | file_switch::backup_file));
+        // The output is two files from now on; END says where they are.
+        if (data.files.split_start[0] == 0)
+            format_slot_name(failing, data.files.split_start);
         FileSlot& target = (failing.status & slot_status::in_place) != 0
                                ? take_over_in_place(data, failing)
                                : failing;

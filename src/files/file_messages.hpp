@@ -38,6 +38,7 @@ enum class FileMessage : std::uint8_t {
     InputUnread,        // END: the rest of the input could not be read
     InPlaceStuck,       // END in place: no block can be written behind the read position
     WriteFailed,        // PUT or END: a write failed; the text stays in the buffer
+    PressAnyKey,        // row 24 under a message that END's end waits on
     FileNameRequired,   // EOPEN, MERGE without a name
     ExtractOpenAsk,     // EOPEN while an extract file is open
     ExtractExistsAsk,   // EOPEN of an existing file
@@ -55,7 +56,7 @@ enum class FileMessage : std::uint8_t {
     UnreadAfterMark,    // a CR LF input goes on after its end mark
 };
 
-constexpr std::array<MessageString, 39> file_message_texts{{
+constexpr std::array<MessageString, 40> file_message_texts{{
     shared_text::file_not_found,
     "Diskette Directory on Drive   is FULL!!\n",
     "Diskette on Drive  : is FULL!!\n",
@@ -80,6 +81,7 @@ constexpr std::array<MessageString, 39> file_message_texts{{
     "Rest of input file could NOT be read. END not completed.\n",
     "In-place text has NO ROOM behind unread input. END not completed.\n",
     "Output NOT completed. The text remains in the buffer.\n",
+    "Press any key to continue.\n",
     "File name is required.\n",
     "Extract file already open. Want to close first?  {Y or N} \x10 \n",
     "Extract file already exists. Want to OVER WRITE?  {Y or N} \x10 \n",
@@ -145,6 +147,34 @@ struct MessageCopy {
         return *this;
     }
     constexpr MessageString view() const { return MessageString(bytes.data(), size); }
+};
+
+// The output split by a full disk, told at END: the two parts' names go
+// between the pieces.
+constexpr MessageString split_note_start = "Output SPLIT by a full disk: start in ";
+constexpr MessageString split_note_rest = ", rest in ";
+
+// A message put together from pieces and file names, up to a row's width.
+struct BuiltMessage {
+    std::array<char, 81> bytes{};
+    std::size_t size = 0;
+
+    BuiltMessage& put(MessageString text)
+    {
+        for (char c : text)
+            if (size < bytes.size())
+                bytes[size++] = c;
+        return *this;
+    }
+    // A name as format_slot_name gives it, without its padding.
+    BuiltMessage& put_name(std::span<const std::uint8_t, 15> name)
+    {
+        for (std::uint8_t c : name)
+            if (c != ' ' && c != 0 && size < bytes.size())
+                bytes[size++] = char(c);
+        return *this;
+    }
+    MessageString view() const { return MessageString(bytes.data(), size); }
 };
 
 } // namespace veltrane

@@ -74,6 +74,15 @@ struct FileState {
     // The user agreed that saving changes the bytes the loader could not
     // keep; asked once a file.
     bool byte_changes_agreed = false;
+    // The file that holds the start of an output a full disk moved to
+    // another drive or diskette, as format_slot_name gives it; first byte 0:
+    // the output is one file.
+    std::array<std::uint8_t, 15> split_start{};
+    // What the last END left undone (its text up to the line end), told the
+    // user until a key and written to standard error at the exit, which then
+    // has status 1; length 0 when END completed.
+    std::array<char, 80> end_note{};
+    std::uint8_t end_note_length = 0;
 };
 
 constexpr FileSlot& slot_of(FileState& files, SlotId id)

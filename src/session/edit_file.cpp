@@ -74,6 +74,7 @@ void reset_edit_state(DataArea& data)
     // undelete stack belong to the file that ended.
     data.editing = EditingState{};
     clear_mark(data);
+    data.files.split_start = {};  // this file's output is not split yet
 }
 
 void edit_file(DataArea& data)

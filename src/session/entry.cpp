@@ -3,6 +3,9 @@
 // and the display mode are always put back.
 #include "session/entry.hpp"
 
+#include <algorithm>
+#include <array>
+
 #include "data_area.hpp"
 #include "files/disk_error.hpp"
 #include "files/file_slots.hpp"
@@ -46,7 +49,16 @@ void apply_write_verify(DataArea& data)
     // given back (a terminal host restores its screen as the process ends).
     if (recycle_failure)
         process.print_dollar_string(recycle_failed_text);
-    process.terminate(recycle_failure ? 1 : 0);  // the shell learns that the cycle broke off
+    // What an END left undone, the user has read; the shell learns it too.
+    const FileState& files = data.files;
+    if (files.end_note_length != 0) {
+        std::array<char, sizeof files.end_note + 1> line{};
+        std::copy_n(files.end_note.begin(), files.end_note_length, line.begin());
+        line[files.end_note_length] = '$';
+        process.print_dollar_string(line.data());
+    }
+    // The shell learns that the cycle broke off, or that an END did not complete.
+    process.terminate(recycle_failure || files.end_note_length != 0 ? 1 : 0);
 }
 
 } // namespace

@@ -37,6 +37,11 @@ struct Ending : ::testing::Test {
     }
     void modify() { d.buffer.text.flags |= buffer_flag::modified; }
     bool ended() const { return d.session.edit_mode == EditMode::FileEnded; }
+    // What END left undone, as the exit writes it to standard error.
+    std::string end_note() const
+    {
+        return std::string(d.files.end_note.data(), d.files.end_note_length);
+    }
 };
 
 TEST_F(Ending, ShortFileToASeparateOutputEndsWithCrLfAndOneCtrlZ)
@@ -115,12 +120,14 @@ TEST_F(Ending, ABakInputIsNeverDeletedAsItsOwnOldBackup)
     release_input(d);
     load_lines(d, as_many_as_fit);
     modify();
+    m.keyboard.type(" ");  // the key the message waits for
     run_end(d);
     EXPECT_TRUE(ended());
     EXPECT_EQ(m.files.text("A:IN.BAK"), "the input\r\n");
     EXPECT_EQ(m.files.text("A:IN.TMP"), "the input\r\n\x1a");
-    EXPECT_EQ(m.row(25),
+    EXPECT_EQ(prompts.back(),
               "ERROR: Rename of input file to BAK FAILED. Output file saved as Filename.TMP.");
+    EXPECT_EQ(end_note(), "Rename of input file to BAK FAILED. Output file saved as Filename.TMP. ");
 }
 
 TEST_F(Ending, ARenameAnsweredPIsAFailureOfThatStep)
@@ -129,11 +136,12 @@ TEST_F(Ending, ARenameAnsweredPIsAFailureOfThatStep)
     m.begin("old\r\n", Output::ReplacesInput);
     modify();
     m.files.rename_errors = 1;
-    m.keyboard.type("P");
+    m.keyboard.type("P ");
     run_end(d);
     EXPECT_TRUE(ended());
-    EXPECT_EQ(m.row(25),
+    EXPECT_EQ(prompts.back(),
               "ERROR: Rename of input file to BAK FAILED. Output file saved as Filename.TMP.");
+    EXPECT_EQ(m.row(24), "Press any key to continue.");
     EXPECT_EQ(m.files.text("A:IN.TXT"), "old\r\n");
     EXPECT_EQ(m.files.text("A:IN.TMP"), "old\r\n\x1a");
     EXPECT_FALSE(m.files.has("A:IN.BAK"));
@@ -388,11 +396,15 @@ TEST_F(Ending, DiskFullSwitchedToAnotherDriveSplitsTheOutputWithoutLoss)
     m.begin(file, Output::Separate);
     modify();
     m.files.space[0] = 1024;
-    m.keyboard.type("1B");
+    m.keyboard.type("1B ");
     run_end(d);
     EXPECT_TRUE(ended());
     EXPECT_EQ(m.files.text("A:OUT.TXT") + m.files.text("B:OUT.TXT"), file + "\x1a");
     EXPECT_EQ(m.files.text("A:OUT.TXT").size(), 1024u);
+    // The user is told where the two parts are before the file ends.
+    const std::string told = "Output SPLIT by a full disk: start in A:OUT.TXT, rest in B:OUT.TXT.";
+    EXPECT_EQ(prompts.back(), "ERROR: " + told);
+    EXPECT_EQ(end_note(), told);
 }
 
 TEST_F(Ending, InPlaceDiskFullGoesOnInANewOutputFile)
@@ -405,7 +417,7 @@ TEST_F(Ending, InPlaceDiskFullGoesOnInANewOutputFile)
     m.set_text(longer);
     modify();
     m.files.space[0] = 0;
-    m.keyboard.type("1B");
+    m.keyboard.type("1B ");
     run_end(d);
     ASSERT_TRUE(ended());
     std::string expected;
@@ -429,7 +441,7 @@ TEST_F(Ending, InPlaceDiskFullAtTheLastBlockCutsTheInputToWhatWasWritten)
     m.set_text(text);  // 1,020 bytes with the CRs: only the block with the 0x1A grows the file
     modify();
     m.files.space[0] = 0;
-    m.keyboard.type("1B");
+    m.keyboard.type("1B ");
     run_end(d);
     ASSERT_TRUE(ended());
     EXPECT_EQ(m.files.text("A:IN.TXT"), written.substr(0, 512));
