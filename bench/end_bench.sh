@@ -1,7 +1,8 @@
 #!/bin/sh
 # END of a large file and a pass of NEXT * commands over it, headless,
 # beside cp (and dd conv=fsync, which syncs as END does) on the same file in
-# the same run; then both again with 5,000 other files in the directory.
+# the same run, for a file of CR LF lines and one of LF lines; then the CR LF
+# file again with 5,000 other files in the directory.
 # Prints the medians of RUNS runs (3) and their ratios.
 # Usage: end_bench.sh VELTRANE [MEGABYTES] [DIRECTORY ...]
 # The directories default to /dev/shm (a tmpfs, where syncing costs nothing)
@@ -17,15 +18,15 @@ now() { date +%s.%N; }
 median() { sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
 ratio() { echo "$1 / $2" | bc -l; }
 
-# Lines of 20 to 119 characters with tabs, CR LF ends: no line is split, so
-# the output is the input with one 0x1A after it.
+# Lines of 20 to 119 characters with tabs, ended by $2 (CR LF or LF): no
+# line is split, so the output is the input as it was.
 make_text() {
-    awk -v total=$((megabytes * 1024 * 1024)) 'BEGIN {
+    awk -v total=$((megabytes * 1024 * 1024)) -v eol="$2" 'BEGIN {
         srand(3); size = 0
         while (size < total) {
             n = 20 + int(rand() * 100); line = ""
             for (i = 0; i < n; i++) line = line ((i % 17 == 0) ? "\t" : sprintf("%c", 97 + int(rand() * 26)))
-            printf "%s\r\n", line; size += n + 2
+            printf "%s%s", line, eol; size += n + length(eol)
         }
     }' >"$1"
 }
@@ -50,7 +51,8 @@ bench_in() {
     place=$1
     work=$(mktemp -d "$place/end_bench.XXXXXX") || return 1
     original=$place/end_bench_original.$$
-    make_text "$original"
+    eol=$2
+    make_text "$original" "$eol"
     size=$(wc -c <"$original")
     cd "$work" || return 1
     # Through the start-up screens into editing, then END on the unmodified
@@ -60,9 +62,9 @@ bench_in() {
     # them to pass the whole file (one more at the end writes the last).
     segments=$((size / 40000 + 2))
     { printf '<Enter><Enter><F9><F2>'; yes 'NEXT *<Enter>' | head -n "$segments"; } >"$work.next"
-    printf '\032' >"$work.ctrlz"
-
-    for others in 0 5000; do
+    others_list="0 5000"
+    [ "$eol" = "\n" ] && others_list=0
+    for others in $others_list; do
         if [ "$others" -gt 0 ]; then
             mkdir -p many && (cd many && seq -f 'other file %g.txt' "$others" | xargs -d '\n' touch)
             mv many/* . && rmdir many
@@ -70,11 +72,12 @@ bench_in() {
         cp_time=$(time_of cp big.txt copy.txt)
         dd_time=$(time_of dd if=big.txt of=copy.txt bs=1M conv=fsync)
         end_time=$(time_of "$veltrane" --keys "$work.end" --dump dump big.txt)
-        if cat "$original" "$work.ctrlz" | cmp -s - big.txt && [ ! -e big.tmp ]; then
+        if cmp -s "$original" big.txt && [ ! -e big.tmp ]; then
             end_result=exact; else end_result=WRONG; fi
         next_time=$(time_of "$veltrane" --keys "$work.next" --dump dump big.txt)
         if cmp -s "$original" big.tmp; then next_result=exact; else next_result=WRONG; fi
-        echo "In $place ($(stat -f -c %T "$work")), $megabytes MB ($size bytes), $others other files, medians of $runs:"
+        format=$([ "$eol" = "\n" ] && echo LF || echo "CR LF")
+        echo "In $place ($(stat -f -c %T "$work")), $megabytes MB of $format ($size bytes), $others other files, medians of $runs:"
         printf '  cp              %8.3f s\n' "$cp_time"
         printf '  dd conv=fsync   %8.3f s\n' "$dd_time"
         printf '  END             %8.3f s   %6.2f x cp  %6.2f x dd  output %s\n' "$end_time" \
@@ -82,12 +85,13 @@ bench_in() {
         printf '  NEXT * pass     %8.3f s   %6.2f x cp               output %s\n' "$next_time" \
             "$(ratio "$next_time" "$cp_time")" "$next_result"
     done
-    cd / && rm -rf "$work" "$work.end" "$work.next" "$work.ctrlz" "$original"
+    cd / && rm -rf "$work" "$work.end" "$work.next" "$original"
 }
 
-trap 'rm -rf "$work" "$work.end" "$work.next" "$work.ctrlz" "$original"' EXIT
+trap 'rm -rf "$work" "$work.end" "$work.next" "$original"' EXIT
 for place in "$@"; do
-    bench_in "$place"
+    bench_in "$place" '\r\n'
+    bench_in "$place" '\n'
 done
 echo "Goals: on a tmpfs END <= 2.0 x cp, NEXT * pass <= 3.0 x cp; on a disk END <= 2.0 x dd;"
 echo "none slower with the other files."
