@@ -178,6 +178,9 @@ private:
     std::uint8_t try_remove(std::uint8_t drive, const ShortName& name, HostError& error);
     std::uint8_t try_create_private(FileControlBlock& fcb, std::uint8_t drive,
                                     const ShortName& name, HostError& error);
+    // The drive's directory and the host name of the entry a block names;
+    // fd -1 when there is none.
+    ScopedFd entry_of(const FileControlBlock& fcb, std::string& host);
     // The device and inode of the file a block names; false when there is none.
     bool identity_of(const FileControlBlock& fcb, std::uint64_t& device, std::uint64_t& inode);
     std::uint8_t try_rename(std::uint8_t drive, const ShortName& from, const ShortName& to,

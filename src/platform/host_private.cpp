@@ -69,21 +69,31 @@ std::uint8_t HostFileSystem::try_create_private(FileControlBlock& fcb, std::uint
     return 0;
 }
 
-bool HostFileSystem::identity_of(const FileControlBlock& fcb, std::uint64_t& device,
-                                 std::uint64_t& inode)
+ScopedFd HostFileSystem::entry_of(const FileControlBlock& fcb, std::string& host)
 {
     std::uint8_t drive = 0;
     ShortName name{};
     HostError error;
     if (!single_target(fcb, drive, name) || drives[drive].root.empty())
-        return false;
-    const ScopedFd root(open_root(drive, false, error));
+        return ScopedFd(-1);
+    ScopedFd root(open_root(drive, false, error));
     const std::vector<ListedName>* listed = nullptr;
     if (root.fd < 0 || !list_drive(root.fd, drive, listed, error))
-        return false;
+        return ScopedFd(-1);
     const ListedName* entry = find_name(*listed, name);
+    if (entry == nullptr)
+        return ScopedFd(-1);
+    host = entry->host;
+    return root;
+}
+
+bool HostFileSystem::identity_of(const FileControlBlock& fcb, std::uint64_t& device,
+                                 std::uint64_t& inode)
+{
+    std::string host;
+    const ScopedFd root = entry_of(fcb, host);
     struct stat info {};
-    if (entry == nullptr || ::fstatat(root.fd, entry->host.c_str(), &info, 0) != 0)
+    if (root.fd < 0 || ::fstatat(root.fd, host.c_str(), &info, 0) != 0)
         return false;
     device = std::uint64_t(info.st_dev);
     inode = std::uint64_t(info.st_ino);
@@ -118,20 +128,12 @@ bool HostFileSystem::hold_file(const FileControlBlock& fcb)
 
 bool HostFileSystem::file_in_use(const FileControlBlock& fcb)
 {
-    std::uint8_t drive = 0;
-    ShortName name{};
-    HostError error;
-    if (!single_target(fcb, drive, name) || drives[drive].root.empty())
-        return false;
-    const ScopedFd root(open_root(drive, false, error));
-    const std::vector<ListedName>* listed = nullptr;
-    if (root.fd < 0 || !list_drive(root.fd, drive, listed, error))
-        return false;
-    const ListedName* entry = find_name(*listed, name);
-    if (entry == nullptr)
+    std::string host;
+    const ScopedFd root = entry_of(fcb, host);
+    if (root.fd < 0)
         return false;
     const ScopedFd file(
-        ::openat(root.fd, entry->host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        ::openat(root.fd, host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
     if (file.fd < 0 || ::fstat(file.fd, &info) != 0)
         return false;
