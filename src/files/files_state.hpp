@@ -71,6 +71,9 @@ struct FileState {
     // is out.
     bool hold_open = false;
     WriteOutcome write_outcome{};
+    // The file the recovery image of this editing is stored for (the input,
+    // or the output of a new input); drive 0 while none is stored.
+    FileControlBlock recovery_key{};
     // The user agreed that saving changes the bytes the loader could not
     // keep; asked once a file.
     bool byte_changes_agreed = false;

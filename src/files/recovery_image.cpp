@@ -102,6 +102,14 @@ bool text_modified(const DataArea& data)
     return false;
 }
 
+// What an image is stored for: the input, or for a new input its output.
+const FileControlBlock& image_key(DataArea& data)
+{
+    const FileSlot& input = slot_of(data.files, SlotId::Input);
+    const bool new_input = (input.status & slot_status::new_file) != 0;
+    return slot_of(data.files, new_input ? SlotId::Output : SlotId::Input).fcb;
+}
+
 void settle_copy(LineRecord& record)
 {
     tidy_line(record);
@@ -219,8 +227,9 @@ void keep_recovery_image(DataArea& data)
     store_le32(header.unread_at, input.read_position - input.read_count);
     store_le32(header.written, output.write_position);
     header.input_size = input.fcb.file_size;
+    const FileControlBlock& key = image_key(data);
     put_name(header.output_name, output.fcb);
-    put_name(header.input_name, input.fcb);
+    put_name(header.input_name, key);
 
     static ImageParts image;  // 3 KB of rows: kept out of the key wait's stack
     image = ImageParts{};
@@ -238,24 +247,29 @@ void keep_recovery_image(DataArea& data)
     for (std::size_t i = 0; i < image.count; ++i)
         sum.add(image.parts[i]);
     store_le32(header.checksum, sum.value);
-    (void)data.platform.files.store_recovery_image(input.fcb, in_place ? nullptr : &output.fcb,
-                                                   std::span(image.parts).first(image.count));
+    if (data.platform.files.store_recovery_image(key, in_place ? nullptr : &output.fcb,
+                                                 std::span(image.parts).first(image.count)))
+        data.files.recovery_key = key;
 }
 
 void drop_recovery_image(DataArea& data)
 {
-    data.platform.files.remove_recovery_image(slot_of(data.files, SlotId::Input).fcb);
+    FileControlBlock& key = data.files.recovery_key;
+    if (key.drive != 0)
+        data.platform.files.remove_recovery_image(key);
+    key = FileControlBlock{};
 }
 
-ImageState read_recovery_image(DataArea& data, const FileSlot& input, RecoveryImageHeader& header)
+ImageState read_recovery_image(DataArea& data, const FileSlot& keyed, RecoveryImageHeader& header)
 {
+    const FileSlot& input = slot_of(data.files, SlotId::Input);
     FileSlot& output = slot_of(data.files, SlotId::Output);  // its write buffer holds the waiting bytes
     TextBuffer& text = data.buffer.text;
     std::array<std::span<std::uint8_t>, 3> parts{
         std::span(reinterpret_cast<std::uint8_t*>(&header), sizeof header),
         std::span(output.write_area), std::span(text.bytes).first(text.capacity)};
     std::size_t size = 0;
-    const RecoveryImageFound found = data.platform.files.load_recovery_image(input.fcb, parts, size);
+    const RecoveryImageFound found = data.platform.files.load_recovery_image(keyed.fcb, parts, size);
     if (found != RecoveryImageFound::Found)
         return ImageState::None;
     const std::uint32_t text_length = load_le32(header.text_length);
@@ -263,7 +277,7 @@ ImageState read_recovery_image(DataArea& data, const FileSlot& input, RecoveryIm
     RecoveryImageHeader unsummed = header;
     unsummed.checksum = {};
     std::array<std::uint8_t, 12> input_name{};
-    put_name(input_name, input.fcb);
+    put_name(input_name, keyed.fcb);
     const bool new_input = (header.flags & recovery_flag::new_input) != 0;
     const bool whole = size >= sizeof header + block_size &&
                        size == sizeof header + block_size + text_length &&
@@ -281,7 +295,7 @@ ImageState read_recovery_image(DataArea& data, const FileSlot& input, RecoveryIm
         good = sum.value == load_le32(header.checksum);
     }
     if (!good) {
-        data.platform.files.remove_recovery_image(input.fcb);
+        data.platform.files.remove_recovery_image(keyed.fcb);
         return ImageState::Damaged;
     }
     text.end = std::uint16_t(text_length);
@@ -302,8 +316,10 @@ bool rebuild_from_image(DataArea& data, const RecoveryImageHeader& header, std::
     data.options.file_switches &= std::uint8_t(
         ~(file_switch::edit_in_place | file_switch::read_only | file_switch::backup_file));
     data.buffer.text.flags |= buffer_flag::modified;
+    // The recovery name goes beside the file the image is for.
+    const FileControlBlock key = block_named(header.input_name);
     const bool rebuilt = resume_slots(data, header) && complete_output(data) == Ending::Written &&
-                         data.platform.files.move_to_recovery_name(output.fcb, input.fcb, path);
+                         data.platform.files.move_to_recovery_name(output.fcb, key, path);
     if (!rebuilt) {
         close_slot(data, output);
         close_slot(data, input);
@@ -315,7 +331,7 @@ bool rebuild_from_image(DataArea& data, const RecoveryImageHeader& header, std::
     data.buffer.text.flags = 0;
     check_free_space(data.buffer);
     if (rebuilt)
-        data.platform.files.remove_recovery_image(input.fcb);
+        data.platform.files.remove_recovery_image(key);
     return rebuilt;
 }
 
@@ -329,7 +345,7 @@ void refuse_recovery_image(DataArea& data, const RecoveryImageHeader& header)
         (void)data.platform.files.remove(output);
         (void)took_pending_error(data);
     }
-    data.platform.files.remove_recovery_image(input.fcb);
+    data.platform.files.remove_recovery_image(block_named(header.input_name));
     data.buffer.text.end = 0;
     check_free_space(data.buffer);
 }

@@ -28,7 +28,7 @@ struct RecoveryImageHeader {
     std::array<std::uint8_t, 4> written;         // +20 the output's bytes on disk that come first
     std::array<std::uint8_t, 4> input_size;      // +24 the input's size as it was opened
     std::array<std::uint8_t, 12> output_name;    // +28 drive, name and extension written to
-    std::array<std::uint8_t, 12> input_name;     // +40 drive, name and extension of the input
+    std::array<std::uint8_t, 12> input_name;     // +40 the file it is for: the input, or a new input's output
     std::uint8_t line_end;                       // +52 the file's format: LineEnd
     std::uint8_t end_mark;                       // +53 1: a closing 0x1A is written
     std::uint8_t encoding;                       // +54 TextEncoding
@@ -59,8 +59,9 @@ enum class ImageState : std::uint8_t {
     Damaged,    // short, damaged, of another version or of another input: removed
     Good,       // read into the buffer and the header; rebuild or refuse it
 };
-// Reads the input's image; the text goes into the buffer (set up first).
-ImageState read_recovery_image(DataArea& data, const FileSlot& input, RecoveryImageHeader& header);
+// Reads the image stored for the slot's file (the input, or a new input's
+// output); the text goes into the buffer (set up first).
+ImageState read_recovery_image(DataArea& data, const FileSlot& keyed, RecoveryImageHeader& header);
 // Rebuilds the file from the image read: the output written so far, the
 // waiting bytes, the text and the rest of the input, ended as END ends a
 // file and moved to NAME.save (path). The input is never written; the

@@ -158,12 +158,12 @@ MissingInput offer_leftover_input(DataArea& data, FileSlot& input)
     return MissingInput::Kept;
 }
 
-void offer_recovery(DataArea& data, FileSlot& input)
+void offer_recovery(DataArea& data, FileSlot& keyed)
 {
     set_up_buffer(data.buffer, data.options, data.platform.process.top_of_memory_paragraphs);
-    const ShortShownName name = shown_name(input);
+    const ShortShownName name = shown_name(keyed);
     RecoveryImageHeader header{};
-    switch (read_recovery_image(data, input, header)) {
+    switch (read_recovery_image(data, keyed, header)) {
     case ImageState::Good:
         offer_image(data, name, header);
         return;
@@ -174,7 +174,7 @@ void offer_recovery(DataArea& data, FileSlot& input)
         break;
     }
     std::array<char, 4096> path{};
-    if (data.platform.files.last_recovery_name(input.fcb, path))
+    if (data.platform.files.last_recovery_name(keyed.fcb, path))
         show_info(data, LeftoverText{}.put(hangup_left).put(shown_path(path)).put(".\n").view());
 }
 

@@ -22,10 +22,11 @@ enum class MissingInput : unsigned char {
 // text and offers to give it the input's name back.
 [[nodiscard]] MissingInput offer_leftover_input(DataArea& data, FileSlot& input);
 
-// An accepted input: its recovery image (of an editor that no longer runs)
-// is offered, Y rebuilding the file as NAME.save and N removing the image; a
-// damaged one is removed with a message. Without an image, a recovery file
-// of a hangup beside it is named.
-void offer_recovery(DataArea& data, FileSlot& input);
+// An accepted input (or the existing output of a new input): the recovery
+// image kept for it by an editor that no longer runs is offered, Y
+// rebuilding the file as NAME.save and N removing the image; a damaged one
+// is removed with a message. Without an image, a recovery file of a hangup
+// beside it is named.
+void offer_recovery(DataArea& data, FileSlot& keyed);
 
 } // namespace veltrane

@@ -208,6 +208,10 @@ bool check_output_field(DataArea& data, FieldId field)
     if (!parse_file_field(data, field, output))
         return false;
     show_slot_name(data, field, output, false);
+    // A new text's image is kept for its output; recovered or refused, the
+    // output left by that run is gone before the question below.
+    if (is_new_input(data) && file_exists(data, output))
+        offer_recovery(data, output);
     if (!file_exists(data, output))
         output.status |= slot_status::new_file;
     else if (is_new_input(data) && !ask_overwrite(data))

@@ -51,6 +51,22 @@ check_kill_recovered()
     ! image_there && [ ! -e "$work/notes.tmp" ] || { echo "left behind: $(ls -a "$work")"; return 1; }
 }
 
+# A new text (no input, the output named) has its image kept for the output.
+check_new_text_recovered()
+{
+    rm -f "$work"/new.* "$work"/.veltrane-* "$work"/*.ckp
+    local keys='<Enter><Del><Enter>new.txt<Enter><F9>' i shown
+    for i in $(seq 25); do keys="$keys"'abcdefgh'; done
+    (cd "$work" && printf '%s' "$keys" >keys && "$veltrane" --keys keys --dump dump)
+    image_there || { echo "a new text keeps no image"; return 1; }
+    printf '%s' '<Enter><Del><Enter>new.txt<Enter>Y' >"$work/keys"
+    shown=$(cd "$work" && "$veltrane" --keys keys --dump dump; sed -n 27p dump | sed 's/ *$//')
+    [ "$shown" = 'Recovered as new.txt.save; the input is unchanged.' ] ||
+        { echo "a new text at the next start: $shown"; return 1; }
+    [ "$(head -c 16 "$work/new.txt.save")" = abcdefghabcdefgh ] && [ ! -e "$work/new.txt" ] &&
+        ! image_there || { echo "a new text: $(ls -a "$work")"; return 1; }
+}
+
 # A good image from a headless run whose script ends while the text is
 # modified (200 keys store one at once), kept as $work/good.rcv.
 make_image()
@@ -92,6 +108,7 @@ check_damaged()
 
 fail=0
 check_kill_recovered || fail=1
+check_new_text_recovered || fail=1
 make_image || exit 1
 shown=$(cp "$work/good.rcv" "$good_name" && headless '<Enter>')
 case $shown in *RECOVER*) ;; *) echo "the good image is not offered: $shown"; fail=1 ;; esac
