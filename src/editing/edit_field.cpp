@@ -7,6 +7,7 @@
 
 #include "data_area.hpp"
 #include "editing/field_entry.hpp"
+#include "editing/undo.hpp"
 #include "screen/display.hpp"
 #include "screen/keyboard_input.hpp"
 
@@ -223,8 +224,13 @@ FieldExit edit_field(DataArea& data, LineRecord& record, int row, std::uint8_t p
     if (!leave_fill(e))
         return leave_entry(e, overflow_end(e));
     place_cursor(e);
+    bool changed = (record.flags & line_flag::changed) != 0;
     for (;;) {
         relayout_if_needed(e, e.cursor);
+        if (!changed && (record.flags & line_flag::changed) != 0) {
+            changed = true;
+            line_edit_begun(data, record);
+        }
         const Key key = read_key(data);
         e.pasted = key.pasted;
         int result = stay;

@@ -178,6 +178,12 @@ void refresh_undo_keys(DataArea& data)
         set_undo_keys(data, can_undo(data.journal), can_redo(data.journal));
 }
 
+void line_edit_begun(DataArea& data, const LineRecord& line)
+{
+    if (data.session.edit_mode == EditMode::TextEditing && &line != &data.editing.dummy)
+        set_undo_keys(data, true, false);
+}
+
 void undo_keys_off(DataArea& data)
 {
     set_undo_keys(data, false, false);

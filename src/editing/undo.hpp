@@ -9,6 +9,7 @@
 namespace veltrane {
 
 struct DataArea;
+struct LineRecord;
 
 // UNDO and REDO: F8 of key set 0 and F2 of key set 1, on while there is a step for them.
 constexpr int undo_slot = 8;
@@ -31,6 +32,9 @@ void follow_new_lines(DataArea& data);
 void undo_change(DataArea& data);
 void redo_change(DataArea& data);
 
+// The first change of a text line being edited: its typing is a step to
+// undo from now on, and REDO would find none once the line is left.
+void line_edit_begun(DataArea& data, const LineRecord& line);
 // The UNDO and REDO keys on when there is a step for them, off otherwise
 // and while INPUT mode runs.
 void refresh_undo_keys(DataArea& data);

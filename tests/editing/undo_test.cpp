@@ -77,6 +77,18 @@ TEST(Undo, EachKindOfStepTakenBackAndMadeAgain)
     }
 }
 
+TEST(Undo, UndoOnTheLineStillBeingEditedTakesItsTypingBack)
+{
+    Editor e(text_of_case);
+    e.type("<Down>XYZ");
+    EXPECT_NE(e.message().find("8 UNDO"), std::string::npos) << e.message();
+    go_on(e, undo_key);
+    EXPECT_EQ(e.text(), text_of_case);
+    EXPECT_EQ(e.row(2), "alpha one");
+    go_on(e, redo_key);
+    EXPECT_EQ(e.text().substr(0, 10), "XYZha one\n");
+}
+
 TEST(Undo, UndoingEverythingGivesTheLoadedTextUnmodified)
 {
     Editor e(text_of_case);
