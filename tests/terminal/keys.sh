@@ -141,6 +141,19 @@ send_capability() # TERM CAPABILITY: the terminfo string, byte for byte
     $t send-keys -t 0 -H $hex
 }
 
+# finish_keys EXPECT WHAT: Esc twice ends the viewer; the key lines it
+# printed last (no alternate screen on the Linux console: the last screen
+# stays above the list printed at the end) are the expected ones.
+finish_keys()
+{
+    $t send-keys -t 0 Escape Escape
+    printf '1B 01  Esc\n1B 01  Esc\n' >>"$1"
+    wait_for_format '#{pane_dead}' 1 || return 1
+    $t capture-pane -p -t 0 -S - | grep -E '^([0-9A-F]{2} [0-9A-F]{2}  |shift |refused$)' |
+        tail -n "$(wc -l <"$1")" >"$1.got"
+    diff -u "$1" "$1.got" || { echo "keys differ for $2"; return 1; }
+}
+
 # check_terminal TERM HOW: HOW is "names", "strings" or "screen".
 check_terminal()
 {
@@ -169,11 +182,7 @@ check_terminal()
         screen) send_name "$name"; send_name x; printf 'refused\n78 2D  x\n' >>"$expect" ;;
         esac
     done <<<"$modified_keys"
-    $t send-keys -t 0 Escape Escape
-    printf '1B 01  Esc\n1B 01  Esc\n' >>"$expect"
-    wait_for_format '#{pane_dead}' 1 || return 1
-    $t capture-pane -p -t 0 -S - | grep -E '^([0-9A-F]{2} [0-9A-F]{2}  |shift |refused$)' >"$work/got-$term"
-    diff -u "$expect" "$work/got-$term" || { echo "keys differ for TERM=$term"; return 1; }
+    finish_keys "$expect" "TERM=$term"
 }
 
 check_linux_console()
@@ -187,13 +196,7 @@ check_linux_console()
         send_capability linux "$cap"
         echo "$lines" >>"$expect"
     done <<<"$linux_keys"
-    $t send-keys -t 0 Escape Escape
-    printf '1B 01  Esc\n1B 01  Esc\n' >>"$expect"
-    wait_for_format '#{pane_dead}' 1 || return 1
-    # No alternate screen here: the last screen stays above the list printed at the end.
-    $t capture-pane -p -t 0 -S - | grep -E '^([0-9A-F]{2} [0-9A-F]{2}  |shift |refused$)' |
-        tail -n "$(wc -l <"$expect")" >"$work/got-linux"
-    diff -u "$expect" "$work/got-linux" || { echo "keys differ for TERM=linux"; return 1; }
+    finish_keys "$expect" "TERM=linux"
 }
 
 # check_variants TERM: every string of variant_keys, sent byte for byte.
@@ -212,12 +215,7 @@ check_variants()
         want=$(tail -n 1 "$expect")
         poll last_line_is "$want" || { echo "TERM=$term: after $bytes the last line is not $want"; screen; return 1; }
     done <<<"$variant_keys"
-    $t send-keys -t 0 Escape Escape
-    printf '1B 01  Esc\n1B 01  Esc\n' >>"$expect"
-    wait_for_format '#{pane_dead}' 1 || return 1
-    $t capture-pane -p -t 0 -S - | grep -E '^([0-9A-F]{2} [0-9A-F]{2}  |shift |refused$)' |
-        tail -n "$(wc -l <"$expect")" >"$work/variants-got-$term"
-    diff -u "$expect" "$work/variants-got-$term" || { echo "variant keys differ for TERM=$term"; return 1; }
+    finish_keys "$expect" "the variants under TERM=$term"
 }
 last_line_is() { [ "$(screen | grep -v '^$' | tail -n 1)" = "$1" ]; }
 
