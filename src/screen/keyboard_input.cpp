@@ -118,7 +118,10 @@ void write_indicators(MessageLineState& message, std::uint8_t shift)
 void wait_for_key(DataArea& data)
 {
     KeyState& keys = data.screen.keys;
-    if (keys.idle_work != nullptr && keys.keys_since_idle_work >= idle_work_keys) {
+    // Never inside a file service's prompt (a HangupAnswer marks one): the
+    // slots and the host's files are between two steps there.
+    const bool may_idle = keys.idle_work != nullptr && keys.hangup_answer == 0;
+    if (may_idle && keys.keys_since_idle_work >= idle_work_keys) {
         keys.keys_since_idle_work = 0;  // keys that never pause still get it every so often
         keys.idle_work(data);
     }
@@ -126,7 +129,7 @@ void wait_for_key(DataArea& data)
         data.platform.video.present();
         // Idle work waits for a pause after the keys; once it has run the
         // wait blocks again without a time, so idle costs nothing.
-        if (keys.idle_work != nullptr && keys.keys_since_idle_work != 0) {
+        if (may_idle && keys.keys_since_idle_work != 0) {
             KeyboardDevice& keyboard = data.platform.keyboard;
             const std::uint8_t shift = keyboard.shift_state;
             if (!keyboard.wait_for_key_or_time(idle_work_delay_ms) &&

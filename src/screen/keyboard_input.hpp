@@ -77,6 +77,7 @@ Key read_key(DataArea& data);
 
 // While it lives, a hangup gives the prompts this reply instead of running
 // the hangup path: a prompt inside a file service cannot be left half done.
+// No idle work runs meanwhile either.
 class HangupAnswer {
 public:
     HangupAnswer(DataArea& data, std::uint8_t reply);
