@@ -7,6 +7,7 @@
 #include "data_area.hpp"
 #include "files/file_messages.hpp"
 #include "files/file_slots.hpp"
+#include "files/write_lines.hpp"
 #include "platform/hangup.hpp"
 #include "screen/keyboard_input.hpp"
 #include "screen/message_line.hpp"
@@ -72,31 +73,38 @@ bool change_offered(DataArea& data, const FileSlot& failing)
            drive_number(data, input) != drive_number(data, failing);
 }
 
-void draw_disk_full(DataArea& data, char letter, bool change)
+// The actions offered: 2 only where another diskette may go in, 3 only
+// while QUIT can still end the file.
+struct Offered {
+    bool change;
+    bool quit;
+};
+
+void draw_disk_full(DataArea& data, char letter, Offered offered)
 {
     dialog_row(data, 19, 1, separator_line);
     dialog_row(data, 20, 5, MessageCopy<>(full_line).put(full_letter_at, letter).view());
     dialog_row(data, 21, 5, actions_line);
     dialog_row(data, 22, 10, action_lines[0]);
-    if (change)
+    if (offered.change)
         dialog_row(data, 23, 10,
                    MessageCopy<>(action_lines[1]).put(change_letter_at, letter).view());
     else
         dialog_row(data, 23, 10, {});
-    dialog_row(data, 24, 10, action_lines[2]);
+    dialog_row(data, 24, 10, offered.quit ? action_lines[2] : MessageString{});
 }
 
 // A hangup during the dialog chooses nothing: 0, and the write fails with
 // the text kept for the hangup path.
 constexpr std::uint8_t no_action = 0;
 
-std::uint8_t ask_action(DataArea& data, bool change)
+std::uint8_t ask_action(DataArea& data, Offered offered)
 {
     for (;;) {
         const std::uint8_t reply = ask_reply(data, action_prompt);
         if (hangup_noted())
             return no_action;
-        if (reply == '1' || reply == '3' || (reply == '2' && change))
+        if (reply == '1' || (reply == '2' && offered.change) || (reply == '3' && offered.quit))
             return reply;
     }
 }
@@ -179,12 +187,12 @@ bool run_disk_full(DataArea& data, FileSlot*& slot)
     (void)data.platform.files.close(failing.fcb);
     (void)took_pending_error(data);
     failing.status &= std::uint8_t(~slot_status::open);
-    const bool change = change_offered(data, failing);
+    const Offered offered{change_offered(data, failing), quit_possible(data)};
     const std::uint8_t full_drive = drive_number(data, failing);
-    draw_disk_full(data, char(full_drive + 0x40), change);
+    draw_disk_full(data, char(full_drive + 0x40), offered);
     const HangupAnswer at_hangup(data, 'P');  // every prompt of the dialog passes
     for (;;) {
-        const std::uint8_t action = ask_action(data, change);
+        const std::uint8_t action = ask_action(data, offered);
         if (action == no_action)
             return false;
         if (action == '3') {
@@ -203,7 +211,7 @@ bool run_disk_full(DataArea& data, FileSlot*& slot)
         if (outcome == CreateOutcome::Failed)
             return false;
         if (outcome == CreateOutcome::AskAgain) {
-            draw_disk_full(data, char(full_drive + 0x40), change);
+            draw_disk_full(data, char(full_drive + 0x40), offered);
             continue;
         }
         data.options.file_switches &=

@@ -126,6 +126,11 @@ bool write_lines(DataArea& data, std::uint16_t end_offset)
     return data.files.hold_open || flush_slot(data, *slot);
 }
 
+bool quit_possible(const DataArea& data)
+{
+    return slot_of(data.files, SlotId::Input).write_position == 0;
+}
+
 bool quit_file(DataArea& data, bool ask)
 {
     (void)commit_rows(data.buffer);
@@ -133,8 +138,7 @@ bool quit_file(DataArea& data, bool ask)
     FileSlot& input = slot_of(data.files, SlotId::Input);
     FileSlot& output = slot_of(data.files, SlotId::Output);
     if (!read_only) {
-        // Once a block went back into the input, only END can finish the file.
-        if (input.write_position != 0) {
+        if (!quit_possible(data)) {
             show_error(data, message_text(FileMessage::QuitImpossible));
             return false;
         }

@@ -19,6 +19,9 @@ struct DataArea;
 // as it is, the file ends. False when QUIT is not possible (in place after
 // blocks were written); the message is shown.
 [[nodiscard]] bool quit_file(DataArea& data, bool ask);
+// Whether QUIT can still end the file: no block has gone back into the
+// input in place (the input is then cut or changed, and only END ends it).
+[[nodiscard]] bool quit_possible(const DataArea& data);
 
 // Rows 1 to 24 refilled from the start of the text and drawn.
 void rebuild_window_from_top(DataArea& data);

@@ -429,6 +429,34 @@ TEST_F(Ending, InPlaceDiskFullGoesOnInANewOutputFile)
     EXPECT_EQ(first + m.files.text("B:IN.TXT"), expected);
 }
 
+TEST_F(Ending, InPlaceDiskFullAfterBlocksWentBackDoesNotOfferQuit)
+{
+    // The first blocks went back into the input in place; QUIT can no longer
+    // end the file, so the dialog does not offer it and a 3 chooses nothing.
+    const std::string file = numbered(1, 100, "\r\n", 20);
+    m.begin(file, Output::InPlace);
+    std::string longer;
+    for (int i = 1; i <= 100; ++i)
+        longer += "a much longer line " + std::to_string(i) + " than before\n";
+    m.set_text(longer);
+    modify();
+    m.files.space[0] = 0;
+    std::vector<std::string> action_rows;
+    m.keyboard.on_wait = [&] {
+        prompts.push_back(m.row(25));
+        if (m.row(25).rfind("Reply with desired action", 0) == 0)
+            action_rows.push_back(m.row(22) + "|" + m.row(23) + "|" + m.row(24));
+    };
+    m.keyboard.type("31B ");
+    run_end(d);
+    ASSERT_TRUE(ended());
+    ASSERT_EQ(action_rows.size(), 2u) << "the 3 is refused and the question asked again";
+    EXPECT_EQ(action_rows[0],
+              "         1 - Switch to another drive|         2 - Change diskettes in drive A|");
+    EXPECT_FALSE(d.files.write_outcome.quit_chosen);
+    EXPECT_NE(m.files.text("B:IN.TXT"), "<none>");
+}
+
 TEST_F(Ending, InPlaceDiskFullAtTheLastBlockCutsTheInputToWhatWasWritten)
 {
     std::string file, text, written;
