@@ -83,6 +83,7 @@ Ending write_and_read_segments(DataArea& data)
                                 (input.status & slot_status::in_place) == 0;
             show_error(data, message_text(unread ? FileMessage::InputUnread
                                                  : FileMessage::InPlaceStuck));
+            (void)take_back_waiting_text(data);
             return Ending::Stuck;
         }
     }

@@ -126,6 +126,35 @@ bool write_lines(DataArea& data, std::uint16_t end_offset)
     return data.files.hold_open || flush_slot(data, *slot);
 }
 
+bool take_back_waiting_text(DataArea& data)
+{
+    FileSlot& input = slot_of(data.files, SlotId::Input);
+    const std::span<const std::uint8_t> waiting = pending_bytes(input);
+    if ((input.status & slot_status::in_place) == 0 || waiting.empty())
+        return true;
+    // A CR LF file's line end is one 0x0A in the buffer.
+    const bool crlf = input.format.line_end == LineEnd::CrLf;
+    const auto carriage_return_of_line_end = [&](std::size_t i) {
+        return crlf && waiting[i] == 0x0D && i + 1 < waiting.size() && waiting[i + 1] == 0x0A;
+    };
+    std::uint16_t size = 0;
+    for (std::size_t i = 0; i < waiting.size(); ++i)
+        size = std::uint16_t(size + (carriage_return_of_line_end(i) ? 0 : 1));
+    TextBuffer& text = data.buffer.text;
+    const std::uint16_t at = text.start;
+    if (!open_gap(data.buffer, at, size))
+        return false;
+    std::uint16_t to = at;
+    for (std::size_t i = 0; i < waiting.size(); ++i)
+        if (!carriage_return_of_line_end(i))
+            text.bytes[to++] = waiting[i];
+    input.write_cursor = 0;
+    input.write_free = input.write_size;
+    check_free_space(data.buffer);
+    restart_journal(data.journal, data.buffer.text);
+    return true;
+}
+
 bool quit_possible(const DataArea& data)
 {
     return slot_of(data.files, SlotId::Input).write_position == 0;

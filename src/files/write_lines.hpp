@@ -18,6 +18,12 @@ struct DataArea;
 // QUIT's work after its questions: the output file goes, the input stays
 // as it is, the file ends. False when QUIT is not possible (in place after
 // blocks were written); the message is shown.
+// END in place that cannot go on: the bytes still waiting in the input's
+// write buffer (text already taken from the buffer, not yet in the file)
+// go back to the front of the text, line ends as the buffer has them, so
+// that the window shows them and another END or PUT writes them. False when
+// the buffer has no room for them; they wait in the slot then.
+bool take_back_waiting_text(DataArea& data);
 [[nodiscard]] bool quit_file(DataArea& data, bool ask);
 // Whether QUIT can still end the file: no block has gone back into the
 // input in place (the input is then cut or changed, and only END ends it).

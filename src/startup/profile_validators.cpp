@@ -22,7 +22,8 @@ using enum FieldId;
 
 enum class OptionMessage : std::uint8_t {
     YesOrNo, ResetToDefault, Reserve, Overlapping, LeftMargin, RightMargin, MarginsOverlap,
-    ParaIndent, PrinterUnit, PrinterWidth, LineSpacing, AudioLevel, WriteVerify, Count,
+    ParaIndent, PrinterUnit, PrinterWidth, LineSpacing, AudioLevel, WriteVerify, InPlaceUnsafe,
+    Count,
 };
 
 constexpr std::array<MessageString, std::size_t(OptionMessage::Count)> option_messages{{
@@ -39,6 +40,9 @@ constexpr std::array<MessageString, std::size_t(OptionMessage::Count)> option_me
     "INVALID printer line spacing given.\n",
     "INVALID audio level given.\n",
     "INVALID write verify option given.\n",
+    // EDIT IN PLACE writes over the input as END goes: a kill or power loss
+    // midway leaves a file that is neither the old nor the new one.
+    "EDIT IN PLACE: a kill or power loss during END can leave new text, then old.\n",
 }};
 
 void complain(DataArea& data, OptionMessage message)
@@ -126,6 +130,9 @@ bool check_yes_no(DataArea& data, FieldId field)
         else
             byte &= std::uint8_t(~record.option_bit);
         check_conflicts(data);
+        if (field == EditInPlace && e.first == 'Y' &&
+            (data.options.file_switches & file_switch::edit_in_place) != 0)
+            show_info(data, option_messages[std::size_t(OptionMessage::InPlaceUnsafe)]);
     } else if (!e.erased) {
         complain(data, OptionMessage::YesOrNo);
     }
