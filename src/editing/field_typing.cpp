@@ -53,6 +53,25 @@ bool room_check(const FieldEntry& e, std::uint8_t c, bool insert)
     return !insert || room_to_insert(e);
 }
 
+constexpr MessageString utf8_as_bytes_refusal =
+    "UTF-8 file shown byte by byte: characters beyond ASCII NOT accepted.\n";
+
+// A file that is UTF-8 with characters beyond CP437 is kept byte for byte:
+// a typed CP437 byte beyond ASCII would not be UTF-8 on disk.
+bool refused_in_utf8_bytes(FieldEntry& e, std::uint8_t c)
+{
+    const DataArea& data = e.data;
+    const EditMode mode = data.session.edit_mode;
+    if (c < 0x80 || (mode != EditMode::TextEditing && mode != EditMode::Input) ||
+        &e.record == &data.commands.command_line ||
+        !slot_of(data.files, SlotId::Input).format.utf8_as_bytes)
+        return false;
+    play(e.data, Service::ClickLow);
+    show_error(e.data, utf8_as_bytes_refusal);
+    place_cursor(e);
+    return true;
+}
+
 void refuse_full(FieldEntry& e)
 {
     show_error(e.data, line_full_message);
@@ -154,6 +173,8 @@ bool step_right(FieldEntry& e)
 
 int type_character(FieldEntry& e, std::uint8_t c)
 {
+    if (refused_in_utf8_bytes(e, c))
+        return stay;
     // A paste goes in as typing in the insert state would, its Esc as text.
     bool insert = insert_state(e) || e.pasted || (e.on_tab(e.cursor) && c != 0x09);
     if (c == esc && insert_state(e) && !e.pasted) {

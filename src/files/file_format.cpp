@@ -44,7 +44,9 @@ MessageString load_message(const DataArea& data, bool whole, MessageString whole
     if (whole && format.unread_after_mark)
         return message_text(FileMessage::UnreadAfterMark);
     if (!loses_bytes(format))
-        return whole ? whole_text : segment_text;
+        return format.utf8_as_bytes ? message_text(FileMessage::ShownAsBytes)
+               : whole              ? whole_text
+                                    : segment_text;
     return message_text(whole ? FileMessage::LoadedChanged : FileMessage::SegmentChanged);
 }
 

@@ -54,9 +54,10 @@ enum class FileMessage : std::uint8_t {
     LoadedChanged,      // the whole input loaded, with bytes the loader changed
     SegmentChanged,     // the first segment loaded; the input has bytes the loader changes
     UnreadAfterMark,    // a CR LF input goes on after its end mark
+    ShownAsBytes,       // the input is UTF-8 with characters beyond CP437
 };
 
-constexpr std::array<MessageString, 40> file_message_texts{{
+constexpr std::array<MessageString, 41> file_message_texts{{
     shared_text::file_not_found,
     "Diskette Directory on Drive   is FULL!!\n",
     "Diskette on Drive  : is FULL!!\n",
@@ -97,8 +98,9 @@ constexpr std::array<MessageString, 40> file_message_texts{{
     "Complete file read, with CHANGES: bytes the editor cannot keep.\n",
     "First segment read. The file has bytes the editor cannot keep.\n",
     "File read up to its end mark 1Ah; the text after it is NOT read.\n",
+    "UTF-8 text with characters beyond the PC set: shown byte by byte.\n",
 }};
-static_assert(file_message_texts.size() == std::size_t(FileMessage::UnreadAfterMark) + 1);
+static_assert(file_message_texts.size() == std::size_t(FileMessage::ShownAsBytes) + 1);
 
 constexpr MessageString message_text(FileMessage message)
 {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/cp437.hpp"
+
 namespace veltrane {
 
 namespace {
@@ -13,12 +15,50 @@ constexpr std::uint8_t lf = 0x0A;
 constexpr std::uint8_t cr = 0x0D;
 constexpr std::uint8_t mark = 0x1A;
 
+// Bytes beyond ASCII are special too: they are UTF-8 or not.
 constexpr auto special = [] {
     std::array<bool, 256> table{};
-    for (const int b : {0x00, 0x0A, 0x0D, 0x1A, 0xFF})
+    for (const int b : {0x00, 0x0A, 0x0D, 0x1A})
         table[std::size_t(b)] = true;
+    for (std::size_t b = 0x80; b < 256; ++b)
+        table[b] = true;
     return table;
 }();
+
+// One byte of UTF-8; an ASCII byte while a character is not complete, a
+// stray continuation byte, an overlong form, a surrogate or a code past
+// U+10FFFF make the file no UTF-8.
+void take_utf8(Utf8Scan& u, std::uint8_t b)
+{
+    if (u.invalid)
+        return;
+    if (u.pending == 0) {
+        if (b < 0x80)
+            return;
+        if (b < 0xC2 || b > 0xF4) {
+            u.invalid = true;
+            return;
+        }
+        u.pending = b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+        u.code = b & (b < 0xE0 ? 0x1F : b < 0xF0 ? 0x0F : 0x07);
+        u.least = b < 0xE0 ? 0x80 : b < 0xF0 ? 0x800 : 0x10000;
+        return;
+    }
+    if ((b & 0xC0) != 0x80) {
+        u.invalid = true;
+        return;
+    }
+    u.code = (u.code << 6) | (b & 0x3F);
+    if (--u.pending != 0)
+        return;
+    if (u.code < u.least || (u.code >= 0xD800 && u.code <= 0xDFFF) || u.code > 0x10FFFF) {
+        u.invalid = true;
+        return;
+    }
+    u.non_ascii = true;
+    if (!cp437_byte_of_glyph(u.code))
+        u.beyond_cp437 = true;
+}
 
 // A CR waiting for its LF meets something else: it was a lone CR.
 void end_pending_cr(ScanCounts& c)
@@ -32,6 +72,7 @@ void end_pending_cr(ScanCounts& c)
 void take_special(FormatScan& scan, std::uint8_t b, std::uint64_t offset)
 {
     ScanCounts& c = scan.counts;
+    take_utf8(scan.utf8, b);
     if (b == lf) {
         if (scan.first_end == 0)
             scan.first_end = std::uint8_t(c.pending_cr ? 2 : 1);
@@ -52,7 +93,7 @@ void take_special(FormatScan& scan, std::uint8_t b, std::uint64_t offset)
         scan.mark_seen = true;
         scan.first_mark = offset;
     }
-    if (b != mark)
+    if (b == 0x00 || b == 0xFF)
         c.odd_byte = true;
     ++c.line;
 }
@@ -77,6 +118,7 @@ void scan_text(FormatScan& scan, std::span<const std::uint8_t> bytes)
         while (run < end && !special[*run])
             ++run;
         if (run != at) {
+            take_utf8(scan.utf8, *at);  // ASCII: only a character cut short counts
             end_pending_cr(c);
             c.line += std::uint32_t(run - at);
             at = run;
@@ -108,6 +150,8 @@ TextFormat finish_scan(const FormatScan& scan)
         format.line_end = LineEnd::Lf;
     }
     format.end_mark = ends_with_mark;
+    const Utf8Scan& u = scan.utf8;
+    format.utf8_as_bytes = !u.invalid && u.pending == 0 && u.beyond_cp437;
     return format;
 }
 

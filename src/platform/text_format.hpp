@@ -24,6 +24,7 @@ struct TextFormat {
     bool changed_bytes = false;             // loading drops or changes bytes (see below)
     bool unread_after_mark = false;         // a CR LF file goes on after its end mark
     std::uint32_t longest_line = 0;         // characters of the longest line
+    bool utf8_as_bytes = false;             // valid UTF-8 with characters beyond CP437: byte for byte
 };
 
 // The format of a file that is made new: LF, or DOS text (CR LF, a closing 0x1A).
@@ -53,7 +54,19 @@ struct ScanCounts {
     std::uint32_t line = 0;         // characters of the line not yet ended
 };
 
+// UTF-8 seen so far: whether the file is valid UTF-8, and whether it has
+// characters beyond ASCII, and beyond CP437.
+struct Utf8Scan {
+    bool invalid = false;
+    bool non_ascii = false;
+    bool beyond_cp437 = false;
+    std::uint8_t pending = 0;       // continuation bytes still due
+    char32_t code = 0;              // the character so far
+    char32_t least = 0;             // the least character of its length (no overlong forms)
+};
+
 struct FormatScan {
+    Utf8Scan utf8;
     ScanCounts counts;               // the whole file so far
     ScanCounts before_mark;          // up to the first 0x1A, once there is one
     bool mark_seen = false;

@@ -75,6 +75,34 @@ TEST(TextFormat, PiecesOfAnySizeGiveTheSameFormat)
     }
 }
 
+// Only valid UTF-8 with a character CP437 has no place for is shown byte
+// for byte as UTF-8; a DOS file's CP437 bytes, invalid or cut UTF-8 and
+// UTF-8 within CP437 are not.
+TEST(TextFormat, Utf8BeyondCp437)
+{
+    struct Case {
+        std::string_view name, file;
+        bool as_bytes;
+    };
+    const Case cases[] = {
+        {"ASCII", "plain\n"sv, false},
+        {"within CP437", "caf\xc3\xa9 \xe2\x94\x80\n"sv, false},         // é, ─
+        {"euro sign", "5 \xe2\x82\xac\n"sv, true},                        // €
+        {"em dash", "a \xe2\x80\x94 b\n"sv, true},                        // —
+        {"emoji", "\xf0\x9f\x98\x80\n"sv, true},
+        {"CP437 bytes of a DOS file", "caf\x82 \xe2\x82\xac\r\n"sv, false},
+        {"cut at the end", "\xe2\x82\xac \xe2\x82"sv, false},
+        {"ASCII inside a character", "\xe2\x82" "a\xe2\x82\xac\n"sv, false},
+        {"overlong", "\xc0\xaf \xe2\x82\xac\n"sv, false},
+        {"surrogate", "\xed\xa0\x80 \xe2\x82\xac\n"sv, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(scanned(c.file).utf8_as_bytes, c.as_bytes) << c.name;
+        for (const std::size_t piece : {1u, 2u, 3u})
+            EXPECT_EQ(scanned(c.file, piece).utf8_as_bytes, c.as_bytes) << c.name << " " << piece;
+    }
+}
+
 TEST(TextFormat, NewFiles)
 {
     EXPECT_EQ(new_text_format(false).line_end, LineEnd::Lf);
