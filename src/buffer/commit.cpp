@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "buffer/line_store.hpp"
+#include "options/line_limits.hpp"
 
 namespace veltrane {
 namespace {
@@ -153,7 +154,7 @@ std::uint16_t store_line_into(std::span<std::uint8_t> bytes, const LineRecord& r
     }
     if (!record.continues) {
         if (at < limit)
-            out[at] = 0x0A;
+            out[at] = line_end_byte;
         ++at;
     }
     return std::uint16_t(at);

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "options/line_limits.hpp"
+
 namespace veltrane {
 
 // Bits of TextBuffer::flags.
@@ -19,7 +21,6 @@ constexpr std::uint8_t next_in_progress = 0x01;
 
 constexpr std::uint16_t buffer_block_size = 65535;
 constexpr std::uint16_t minimum_free = 2000;
-constexpr std::uint8_t longest_line = 139;  // characters, without the 0x0A
 
 struct TextBuffer {
     std::array<std::uint8_t, buffer_block_size> bytes;  // the text: lines ended by 0x0A
@@ -51,7 +52,6 @@ constexpr std::uint8_t fold_upper = 0x02;
 constexpr std::uint8_t plain_tab = 0x01;
 } // namespace entry_option
 
-constexpr std::uint8_t line_text_size = 140;
 constexpr std::uint8_t prefix_text_size = 8;
 constexpr std::uint8_t tab_filler = 0xFF;
 

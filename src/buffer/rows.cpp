@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "buffer/line_store.hpp"
+#include "options/line_limits.hpp"
 
 namespace veltrane {
 namespace {
@@ -34,7 +35,7 @@ std::uint16_t lay_out_line(const TextBuffer& text, const ProfileOptions& options
     std::size_t position = 0;  // positions filled
     std::uint16_t at = offset;
     characters = 0;
-    while (position < longest_line && at < text.end && text.bytes[at] != 0x0A) {
+    while (position < longest_line && at < text.end && text.bytes[at] != line_end_byte) {
         const std::uint8_t byte = text.bytes[at++];
         record.text[position] = byte;
         ++characters;
@@ -44,7 +45,7 @@ std::uint16_t lay_out_line(const TextBuffer& text, const ProfileOptions& options
         for (; fill > 0 && position < longest_line; --fill)
             record.text[position++] = tab_filler;
     }
-    record.text[position] = 0x0A;
+    record.text[position] = line_end_byte;
     return std::uint16_t(at - offset);
 }
 
@@ -65,7 +66,7 @@ bool load_line_record(BufferState& buffer, const ProfileOptions& options, std::u
     std::uint8_t characters = 0;
     std::uint16_t taken = lay_out_line(text, options, offset, *record, characters);
     const std::uint16_t after = std::uint16_t(offset + taken);
-    record->continues = after >= text.end || text.bytes[after] != 0x0A;
+    record->continues = after >= text.end || text.bytes[after] != line_end_byte;
     if (!record->continues)
         ++taken;  // the line's 0x0A
     record->stored_length = std::uint8_t(taken);

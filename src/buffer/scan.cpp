@@ -7,6 +7,7 @@
 #include <span>
 
 #include "buffer/line_store.hpp"
+#include "options/line_limits.hpp"
 
 namespace veltrane {
 namespace {
@@ -29,7 +30,7 @@ bool lines_forward(const TextBuffer& text, std::uint16_t offset, std::uint16_t c
     std::size_t at = offset;
     for (std::uint16_t found = 0; found < count; ++found) {
         const std::uint8_t* begin = text.bytes.data() + at;
-        const void* line_end = std::memchr(begin, 0x0A, text.end - at);
+        const void* line_end = std::memchr(begin, line_end_byte, text.end - at);
         if (line_end == nullptr)
             return false;
         at = std::size_t(static_cast<const std::uint8_t*>(line_end) - text.bytes.data()) + 1;
@@ -53,7 +54,7 @@ bool lines_back(const TextBuffer& text, std::uint16_t offset, std::uint16_t coun
     const std::size_t wanted = std::size_t(count) + 1;
     std::size_t found = 0;
     for (std::size_t at = std::min<std::size_t>(offset, text.end); at-- > text.start;) {
-        if (text.bytes[at] == 0x0A && ++found == wanted) {
+        if (text.bytes[at] == line_end_byte && ++found == wanted) {
             result = std::uint16_t(at + 1);
             return true;
         }
@@ -67,7 +68,7 @@ bool find_forward(const TextBuffer& text, std::uint16_t offset,
     if (string.empty())
         return false;
     for (std::size_t at = offset; at < text.end; ++at) {
-        if (text.bytes[at] != 0x0A && matches_at(text, at, string)) {
+        if (text.bytes[at] != line_end_byte && matches_at(text, at, string)) {
             found = std::uint16_t(at);
             return true;
         }
@@ -81,7 +82,7 @@ bool find_back(const TextBuffer& text, std::uint16_t offset, std::span<const std
     if (string.empty() || text.end == text.start)
         return false;
     for (std::size_t at = std::min<std::size_t>(offset, text.end - 1) + 1; at-- > text.start;) {
-        if (text.bytes[at] != 0x0A && matches_at(text, at, string)) {
+        if (text.bytes[at] != line_end_byte && matches_at(text, at, string)) {
             found = std::uint16_t(at);
             return true;
         }
@@ -91,7 +92,7 @@ bool find_back(const TextBuffer& text, std::uint16_t offset, std::span<const std
 
 std::uint16_t line_start(const TextBuffer& text, std::uint16_t at)
 {
-    while (at > text.start && text.bytes[at - 1] != 0x0A)
+    while (at > text.start && text.bytes[at - 1] != line_end_byte)
         --at;
     return at;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "buffer/line_store.hpp"
+#include "options/line_limits.hpp"
 
 namespace veltrane {
 namespace {
@@ -41,7 +42,7 @@ void lay_out_marker(LineRecord& marker, std::string_view label, int left_run, in
     for (int i = 0; i < right_run; ++i)
         put(double_line);
     put(right_joint);
-    put(0x0A);
+    put(line_end_byte);
 }
 
 LineRecord marker_header(std::uint8_t entry_options)

@@ -9,6 +9,7 @@
 #include "commands/settings.hpp"
 #include "commands/settings_messages.hpp"
 #include "data_area.hpp"
+#include "options/line_limits.hpp"
 #include "screen/display.hpp"
 #include "screen/message_line.hpp"
 #include "screen/window.hpp"
@@ -102,7 +103,7 @@ CommandResult cmd_lineno(DataArea& data)
     const std::uint16_t end = std::min(line->buffer_offset, text.end);
     std::uint16_t number = 1;
     for (std::uint16_t at = text.start; at < end; ++at)
-        if (text.bytes[at] == 0x0A && number < 0xFFFF)
+        if (text.bytes[at] == line_end_byte && number < 0xFFFF)
             ++number;
     std::array<char, message_text(SettingsMessage::CurrentLine).size()> shown{};
     const MessageString pattern = message_text(SettingsMessage::CurrentLine);

@@ -13,6 +13,7 @@
 #include "commands/settings_messages.hpp"
 #include "commands/tokenize.hpp"
 #include "data_area.hpp"
+#include "options/line_limits.hpp"
 #include "screen/display.hpp"
 #include "screen/message_line.hpp"
 #include "screen/window.hpp"
@@ -21,10 +22,6 @@ namespace veltrane {
 
 namespace {
 
-constexpr std::uint8_t last_left_bound = 139;
-constexpr std::uint8_t last_right_bound = 140;
-constexpr std::uint8_t left_margin_limit = 133;   // a left margin stays below it
-constexpr std::uint8_t right_margin_limit = 138;  // a right margin stays below it
 constexpr int smallest_margin_distance = 6;
 
 std::span<const std::uint8_t> word(const DataArea& data, std::size_t number)
@@ -65,15 +62,15 @@ void settings_shown(DataArea& data)
 }
 
 // One margin word: "=" (and anything after it) keeps the current value, OFF gives 0,
-// otherwise a number below the limit.
+// otherwise a number up to last.
 std::optional<std::uint8_t> margin_value(std::span<const std::uint8_t> text,
-                                         std::uint8_t current, int limit)
+                                         std::uint8_t current, int last)
 {
     if (!text.empty() && text[0] == '=')
         return current;
     if (is_off_word(text))
         return std::uint8_t(0);
-    return number_up_to(text, limit - 1);
+    return number_up_to(text, last);
 }
 
 } // namespace
@@ -105,12 +102,12 @@ CommandResult cmd_bounds(DataArea& data)
             return CommandResult::Done;
         }
     } else {
-        const std::optional<std::uint8_t> l = number_up_to(word(data, 2), last_left_bound);
+        const std::optional<std::uint8_t> l = number_up_to(word(data, 2), left_bound_max);
         if (!l) {
             show_error(data, message_text(SettingsMessage::InvalidLeftBound));
             return CommandResult::Done;
         }
-        const std::optional<std::uint8_t> r = number_up_to(word(data, 3), last_right_bound);
+        const std::optional<std::uint8_t> r = number_up_to(word(data, 3), right_bound_max);
         if (!r) {
             show_error(data, message_text(SettingsMessage::InvalidRightBound));
             return CommandResult::Done;
@@ -137,14 +134,14 @@ CommandResult cmd_margin(DataArea& data)
         return CommandResult::Done;
     ProfileOptions& options = data.options;
     const std::optional<std::uint8_t> left =
-        margin_value(word(data, 2), options.left_margin, left_margin_limit);
+        margin_value(word(data, 2), options.left_margin, left_margin_max);
     if (!left) {
         show_error(data, message_text(SettingsMessage::InvalidLeftMargin));
         return CommandResult::Done;
     }
     std::optional<std::uint8_t> right = options.right_margin;
     if (data.commands.tokens.count == 3)
-        right = margin_value(word(data, 3), options.right_margin, right_margin_limit);
+        right = margin_value(word(data, 3), options.right_margin, right_margin_max);
     if (!right) {
         show_error(data, message_text(SettingsMessage::InvalidRightMargin));
         return CommandResult::Done;

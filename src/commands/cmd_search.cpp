@@ -12,6 +12,7 @@
 #include "commands/search_engine.hpp"
 #include "commands/tokenize.hpp"
 #include "data_area.hpp"
+#include "options/line_limits.hpp"
 #include "screen/change_guard.hpp"
 #include "screen/message_line.hpp"
 
@@ -101,7 +102,7 @@ void store(SearchArgument& argument, std::span<const std::uint8_t> word)
 {
     argument.length = std::uint16_t(word.size());
     std::ranges::copy(word, argument.text.begin());
-    argument.text[word.size()] = 0x0A;
+    argument.text[word.size()] = line_end_byte;
 }
 
 // The arguments and parameters of a command with more than its word; false with the error

@@ -10,6 +10,7 @@
 #include "commands/settings_messages.hpp"
 #include "data_area.hpp"
 #include "editing/edit_field.hpp"
+#include "options/line_limits.hpp"
 #include "screen/display.hpp"
 #include "screen/keyboard_input.hpp"
 #include "screen/message_line.hpp"
@@ -146,7 +147,7 @@ CommandResult cmd_tabs(DataArea& data)
     for (int column = 2; column <= ruler_positions; ++column)
         edit.text[std::size_t(column - 1)] =
             data.options.tab_fill[std::size_t(column - 2)] == 0 ? stop_mark : ' ';
-    edit.text[ruler_positions] = 0x0A;
+    edit.text[ruler_positions] = line_end_byte;
     tidy_line(edit);  // trailing blanks mean nothing; without them typing can insert
     const RulerOutcome outcome = run_ruler_editor(data, edit);
     if (outcome == RulerOutcome::Unchanged || !window_written_back(data))
@@ -169,10 +170,10 @@ CommandResult cmd_mask(DataArea& data)
                                                      options.mask_text.size());
     std::size_t count = 0;  // mask bytes before its 0x0A, at most the edit line's positions
     while (count < stored && count < std::size_t(ruler_positions) &&
-           options.mask_text[count] != 0x0A)
+           options.mask_text[count] != line_end_byte)
         ++count;
     std::copy_n(options.mask_text.begin(), count, edit.text.begin());
-    edit.text[count] = 0x0A;
+    edit.text[count] = line_end_byte;
     edit.length = std::uint8_t(std::count_if(edit.text.begin(), edit.text.begin() +
                                              std::ptrdiff_t(count),
                                              [](std::uint8_t b) { return b != tab_filler; }) + 1);
@@ -182,10 +183,10 @@ CommandResult cmd_mask(DataArea& data)
     options.mask_text.fill(0);
     std::size_t length = 0;
     if (outcome == RulerOutcome::Edited && edit.length > 1) {
-        while (length < std::size_t(ruler_positions) && edit.text[length] != 0x0A)
+        while (length < std::size_t(ruler_positions) && edit.text[length] != line_end_byte)
             ++length;
         std::copy_n(edit.text.begin(), length, options.mask_text.begin());
-        options.mask_text[length++] = 0x0A;
+        options.mask_text[length++] = line_end_byte;
     }
     store_le16(options.mask_length, std::uint16_t(length));
     return CommandResult::Done;

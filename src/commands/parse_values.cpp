@@ -6,6 +6,7 @@
 #include <array>
 #include <string_view>
 
+#include "options/line_limits.hpp"
 #include "platform/host_names.hpp"
 
 namespace veltrane {
@@ -42,7 +43,7 @@ bool names_a_device(const FileControlBlock& fcb)
 // The bytes up to 0x0A or NUL, without the blanks around them.
 std::span<const std::uint8_t> name_text(std::span<const std::uint8_t> text)
 {
-    const auto end = std::ranges::find_if(text, [](std::uint8_t c) { return c == 0x0A || c == 0; });
+    const auto end = std::ranges::find_if(text, [](std::uint8_t c) { return c == line_end_byte || c == 0; });
     text = text.first(std::size_t(end - text.begin()));
     while (!text.empty() && text.front() == ' ')
         text = text.subspan(1);

@@ -12,6 +12,7 @@
 #include "data_area.hpp"
 #include "editing/line_actions.hpp"
 #include "editing/scrolling.hpp"
+#include "options/line_limits.hpp"
 #include "screen/change_guard.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/message_line.hpp"
@@ -123,7 +124,7 @@ bool matches(const DataArea& data, std::uint16_t at)
 {
     const TextBuffer& text = data.buffer.text;
     const SearchArgument& arg = data.commands.search.search;
-    if (text.bytes[at] == 0x0A || std::size_t(at) + arg.length > text.end)
+    if (text.bytes[at] == line_end_byte || std::size_t(at) + arg.length > text.end)
         return false;
     return std::equal(arg.text.begin(), arg.text.begin() + arg.length, text.bytes.begin() + at);
 }
@@ -345,7 +346,7 @@ bool replacement_fits_line(DataArea& data, std::uint16_t at)
     const SearchState& s = state(data);
     const TextBuffer& text = data.buffer.text;
     std::uint16_t end = at;
-    while (end < text.end && text.bytes[end] != 0x0A)
+    while (end < text.end && text.bytes[end] != line_end_byte)
         ++end;
     const int length = int(end) - int(line_start(text, at));
     return length + int(s.change.length) - int(s.search.length) <= longest_line;

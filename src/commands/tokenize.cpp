@@ -4,13 +4,15 @@
 
 #include <cassert>
 
+#include "options/line_limits.hpp"
+
 namespace veltrane {
 
 namespace {
 
 constexpr bool ends_text(std::uint8_t c)
 {
-    return c == 0x0A || c == 0x00;
+    return c == line_end_byte || c == 0x00;
 }
 
 // True when position pos starts no more words: past the maximum length or at a line end.

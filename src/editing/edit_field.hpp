@@ -7,6 +7,7 @@
 #include <span>
 
 #include "buffer/records.hpp"
+#include "options/line_limits.hpp"
 
 namespace veltrane {
 
@@ -45,7 +46,7 @@ FieldExit edit_field(DataArea& data, LineRecord& record, int row, std::uint8_t p
 // Blank-like bytes: space, 0x00, tab, fill and 0x0A.
 constexpr bool blank_like(std::uint8_t byte)
 {
-    return byte == ' ' || byte == 0x00 || byte == 0x09 || byte == tab_filler || byte == 0x0A;
+    return byte == ' ' || byte == 0x00 || byte == 0x09 || byte == tab_filler || byte == line_end_byte;
 }
 
 constexpr bool word_character(std::uint8_t byte)

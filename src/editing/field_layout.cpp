@@ -8,6 +8,7 @@
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
 #include "editing/field_entry.hpp"
+#include "options/line_limits.hpp"
 #include "screen/display.hpp"
 #include "screen/message_line.hpp"
 #include "screen/shared_messages.hpp"
@@ -23,7 +24,7 @@ constexpr MessageString below_minimum_message = shared_text::below_minimum;
 
 std::uint8_t shown_byte(const FieldEntry& e, std::uint8_t byte)
 {
-    if (byte == tab_filler || byte == 0x0A || byte == 0x00 || byte == 0x0D)
+    if (byte == tab_filler || byte == line_end_byte || byte == 0x00 || byte == 0x0D)
         return ' ';
     if (byte == 0x09 && e.laid_out)
         return ' ';
@@ -54,7 +55,7 @@ int last_kept(const LineRecord& record, int n)
     int last = 0;
     for (int p = 1; p <= n; ++p) {
         const std::uint8_t byte = record.text[std::size_t(p - 1)];
-        const bool kept = record.continues ? byte != 0x00 && byte != 0x0A && byte != tab_filler
+        const bool kept = record.continues ? byte != 0x00 && byte != line_end_byte && byte != tab_filler
                                            : !blank_like(byte);
         if (kept)
             last = p;
@@ -91,12 +92,12 @@ int joined_characters(DataArea& data, int row)
     const TextBuffer& text = data.buffer.text;
     const std::uint16_t offset = piece(first)->buffer_offset;
     const bool mid_line =
-        offset > text.start && offset <= text.end && text.bytes[offset - 1] != 0x0A;
+        offset > text.start && offset <= text.end && text.bytes[offset - 1] != line_end_byte;
     const bool is_new = (piece(row)->flags & line_flag::is_new) != 0;
     if (first == row && !joined(row) && (!mid_line || is_new))
         return 0;  // a line of one record: the overflow at position n keeps it short
     int total = 0;
-    for (int at = piece(first)->buffer_offset; at > text.start && text.bytes[at - 1] != 0x0A; --at)
+    for (int at = piece(first)->buffer_offset; at > text.start && text.bytes[at - 1] != line_end_byte; --at)
         ++total;
     for (int r = first; r <= window_rows; ++r) {
         const LineRecord* line = piece(r);
@@ -107,7 +108,7 @@ int joined_characters(DataArea& data, int row)
             return total;
         if (r == window_rows)
             for (int at = line->buffer_offset + line->stored_length;
-                 at < text.end && text.bytes[at] != 0x0A; ++at)
+                 at < text.end && text.bytes[at] != line_end_byte; ++at)
                 ++total;
     }
     return total;
@@ -229,12 +230,12 @@ void tidy_line(LineRecord& record)
     int characters = 0;
     for (int p = 1; p <= last; ++p) {
         std::uint8_t& byte = record.text[std::size_t(p - 1)];
-        if (byte == 0x00 || byte == 0x0A)
+        if (byte == 0x00 || byte == line_end_byte)
             byte = ' ';
         characters += byte != tab_filler;
     }
     if (last < n) {
-        record.text[std::size_t(last)] = 0x0A;
+        record.text[std::size_t(last)] = line_end_byte;
         std::fill(record.text.begin() + last + 1, record.text.begin() + n, std::uint8_t(0));
     }
     record.length = std::uint8_t(characters + 1);
@@ -259,7 +260,7 @@ int window_growth(DataArea& data)
 
 void push_undelete(DataArea& data, std::uint8_t byte)
 {
-    if (byte == tab_filler || byte == 0x00 || byte == 0x0A)
+    if (byte == tab_filler || byte == 0x00 || byte == line_end_byte)
         return;
     UndeleteStack& stack = data.editing.undelete;
     // A full stack forgets its oldest character.

@@ -6,6 +6,7 @@
 
 #include "data_area.hpp"
 #include "editing/field_entry.hpp"
+#include "options/line_limits.hpp"
 #include "screen/display.hpp"
 #include "screen/message_line.hpp"
 #include "screen/window.hpp"
@@ -137,7 +138,7 @@ int overflow_end(FieldEntry& e)
 {
     play(e.data, Service::ClickLow);
     e.overflow = e.at(e.n);
-    e.at(e.n) = 0x0A;
+    e.at(e.n) = line_end_byte;
     e.cursor = std::min(e.cursor, e.n);
     return field_exit::enter;
 }
@@ -236,12 +237,12 @@ int erase_to_end(FieldEntry& e)
 {
     tidy_line(e.record);
     CheckedChange change(e);
-    for (int p = e.cursor; p <= e.n && e.at(p) != 0x0A; ++p)
+    for (int p = e.cursor; p <= e.n && e.at(p) != line_end_byte; ++p)
         push_undelete(e.data, e.at(p));
     auto& text = e.record.text;
     std::fill(text.begin() + (e.cursor - 1), text.begin() + e.n, std::uint8_t(0));
     if (e.cursor < e.n)
-        e.at(e.cursor) = 0x0A;
+        e.at(e.cursor) = line_end_byte;
     e.record.flags |= line_flag::changed | line_flag::relayout_tabs;
     (void)change.keep(e.cursor);
     return stay;

@@ -7,6 +7,7 @@
 
 #include "data_area.hpp"
 #include "editing/edit_field.hpp"
+#include "options/line_limits.hpp"
 
 namespace veltrane {
 
@@ -99,7 +100,7 @@ void wrap_line(DataArea& data, LineRecord& record, std::uint8_t overflow)
     const int n = std::min<int>(record.maximum_length, line_text_size);
     if (m != 0 && m + 1 <= n && switch_on(data, edit_switch::word_wrapping)) {
         const std::uint8_t crossing = record.text[std::size_t(m)];
-        if (crossing != 0x0A && crossing != 0x00) {
+        if (crossing != line_end_byte && crossing != 0x00) {
             int b = m;
             while (b >= 2 && !blank_like(record.text[std::size_t(b - 1)]))
                 --b;

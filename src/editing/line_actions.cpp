@@ -9,6 +9,7 @@
 #include "data_area.hpp"
 #include "editing/edit_field.hpp"
 #include "editing/pending_marks.hpp"
+#include "options/line_limits.hpp"
 #include "screen/change_guard.hpp"
 #include "screen/display.hpp"
 #include "screen/key_tables.hpp"
@@ -211,7 +212,7 @@ KeyResult key_split(DataArea& data)
     const std::uint16_t start = line->buffer_offset;
     const std::uint16_t end = std::uint16_t(start + line->stored_length);
     const std::uint16_t q = offset_of_column(*line, data.session.cursor.column);
-    if (q >= end || text.bytes[q] == 0x0A) {
+    if (q >= end || text.bytes[q] == line_end_byte) {
         show_error(data, cannot_split);
         return KeyResult::Done;
     }
@@ -220,7 +221,7 @@ KeyResult key_split(DataArea& data)
         show_error(data, below_minimum);
         return KeyResult::Done;
     }
-    text.bytes[q] = 0x0A;
+    text.bytes[q] = line_end_byte;
     mark_modified(text);
     if (start == text.start) {
         // The START OF TEXT row is rebuilt above the first line.

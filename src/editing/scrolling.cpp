@@ -7,6 +7,7 @@
 
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
+#include "options/line_limits.hpp"
 #include "screen/display.hpp"
 #include "screen/message_line.hpp"
 #include "screen/window.hpp"
@@ -139,8 +140,8 @@ bool scroll_back(DataArea& data, std::uint16_t n)
     // the line's beginning, and the window is built again from the new top.
     const TextBuffer& text = data.buffer.text;
     std::uint16_t from = row_line(data.buffer, first)->buffer_offset;
-    const bool mid_line = from > text.start && text.bytes[from - 1] != 0x0A;
-    while (from > text.start && text.bytes[from - 1] != 0x0A)
+    const bool mid_line = from > text.start && text.bytes[from - 1] != line_end_byte;
+    while (from > text.start && text.bytes[from - 1] != line_end_byte)
         --from;
     std::uint16_t top = 0;
     if (!lines_back(text, from, n, top))

@@ -61,7 +61,7 @@ void show_step(DataArea& data, const StepPlace& place)
     const TextBuffer& text = buffer.text;
     const std::uint16_t at = std::min(place.offset, text.end);
     std::uint16_t line = at;
-    while (line > text.start && text.bytes[line - 1] != 0x0A)
+    while (line > text.start && text.bytes[line - 1] != line_end_byte)
         --line;
     const int row = std::clamp<int>(place.row, 1, window_rows);
     std::uint16_t top = text.start;

@@ -11,13 +11,13 @@
 #include "files/file_commands.hpp"
 #include "files/file_messages.hpp"
 #include "files/file_slots.hpp"
+#include "options/line_limits.hpp"
 #include "screen/message_line.hpp"
 
 namespace veltrane {
 
 namespace {
 
-constexpr std::uint8_t line_end = 0x0A;
 constexpr std::uint8_t carriage_return = 0x0D;
 
 FileSlot& extract_slot(DataArea& data)
@@ -157,7 +157,7 @@ bool extract_lines(DataArea& data, std::uint16_t first, std::uint16_t length)
     bool written = true;
     for (std::uint32_t at = first; at < end && written; ++at) {
         const std::uint8_t b = text.bytes[at];
-        if (b == line_end && slot.format.line_end == LineEnd::CrLf)
+        if (b == line_end_byte && slot.format.line_end == LineEnd::CrLf)
             written = put_byte(data, slot, carriage_return);
         if (written)
             written = put_byte(data, slot, b);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "options/line_limits.hpp"
 #include "screen/display.hpp"
 #include "screen/shared_messages.hpp"
 
@@ -127,7 +128,7 @@ constexpr auto separator_image = [] {
     for (std::size_t i = 3; i < 81; ++i)
         image[i] = char(0xCD);
     image[81] = char(0xB9);
-    image[82] = 0x0A;
+    image[82] = line_end_byte;
     return image;
 }();
 constexpr MessageString separator_line(separator_image.data(), separator_image.size());

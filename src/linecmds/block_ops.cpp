@@ -10,6 +10,7 @@
 #include "data_area.hpp"
 #include "files/extract.hpp"
 #include "linecmds/line_commands.hpp"
+#include "options/line_limits.hpp"
 #include "printing/print_line.hpp"
 #include "screen/change_guard.hpp"
 
@@ -109,7 +110,7 @@ std::uint8_t line_gather(DataArea& data)
         return line_result::finished;
     }
     auto& bytes = data.buffer.text.bytes;
-    std::replace(bytes.begin() + op.block_start, bytes.begin() + op.block_end, std::uint8_t(0x0A),
+    std::replace(bytes.begin() + op.block_start, bytes.begin() + op.block_end, line_end_byte,
                  std::uint8_t(' '));
     mark_modified(data.buffer.text);
     return line_result::finished | line_result::rebuild;
@@ -136,7 +137,7 @@ std::uint8_t line_print(DataArea& data)
     const auto first = bytes.begin() + op.block_start;
     const auto last = bytes.begin() + op.block_end;
     // The last line of the text may have no 0x0A of its own.
-    const auto lines = std::count(first, last, std::uint8_t(0x0A)) + 1;
+    const auto lines = std::count(first, last, line_end_byte) + 1;
     (void)print_lines(data, op.block_start, std::uint16_t(lines));
     return line_result::finished;
 }

@@ -12,6 +12,7 @@
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
 #include "linecmds/line_commands.hpp"
+#include "options/line_limits.hpp"
 #include "screen/change_guard.hpp"
 #include "screen/message_line.hpp"
 
@@ -72,7 +73,7 @@ void write_out(Run& r, bool with_newline)
         return;
     const std::uint16_t size = std::uint16_t(r.length + (with_newline ? 1 : 0));
     if (with_newline)
-        r.out[r.length] = 0x0A;
+        r.out[r.length] = line_end_byte;
     const int diff = int(size) - int(r.consumed);
     if (!r.dry) {
         BufferState& buffer = r.data.buffer;
@@ -183,7 +184,7 @@ bool blank(std::uint8_t c)
 std::uint16_t word_length(const Run& r)
 {
     std::uint16_t at_end = r.pos;
-    while (at_end < r.end && !blank(at(r, at_end)) && at(r, at_end) != 0x0A)
+    while (at_end < r.end && !blank(at(r, at_end)) && at(r, at_end) != line_end_byte)
         ++at_end;
     return std::uint16_t(at_end - r.pos);
 }
@@ -197,7 +198,7 @@ void format_words(Run& r)
         std::uint16_t blanks = r.length == 0 ? r.indent : r.gap;
         while (r.pos < r.end && blank(at(r, r.pos)))
             advance(r, 1);
-        if (r.pos >= r.end || at(r, r.pos) == 0x0A) {
+        if (r.pos >= r.end || at(r, r.pos) == line_end_byte) {
             if (r.pos < r.end)
                 advance(r, 1);
             if (r.mode == Mode::Centre)
@@ -230,7 +231,7 @@ void format_words(Run& r)
 
 bool blank_line(const Run& r)
 {
-    for (std::uint16_t i = r.pos; i < r.end && at(r, i) != 0x0A; ++i) {
+    for (std::uint16_t i = r.pos; i < r.end && at(r, i) != line_end_byte; ++i) {
         if (!blank(at(r, i)))
             return false;
     }
@@ -239,7 +240,7 @@ bool blank_line(const Run& r)
 
 void skip_line(Run& r)
 {
-    while (r.pos < r.end && at(r, r.pos) != 0x0A)
+    while (r.pos < r.end && at(r, r.pos) != line_end_byte)
         advance(r, 1);
     if (r.pos < r.end)
         advance(r, 1);
@@ -269,7 +270,7 @@ void format_line(Run& r)
 void expand_tabs(Run& r)
 {
     const auto& fill = r.data.options.tab_fill;
-    while (r.pos < r.end && at(r, r.pos) != 0x0A && !r.failed) {
+    while (r.pos < r.end && at(r, r.pos) != line_end_byte && !r.failed) {
         const std::uint8_t c = at(r, r.pos);
         const std::uint16_t width = c == '\t' ? std::uint16_t(1 + fill[r.length]) : 1;
         if (std::size_t(r.length + width) >= work_size) {

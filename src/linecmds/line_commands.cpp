@@ -12,6 +12,7 @@
 #include "commands/parse_values.hpp"
 #include "data_area.hpp"
 #include "editing/pending_marks.hpp"
+#include "options/line_limits.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/message_line.hpp"
 #include "screen/window.hpp"
@@ -154,7 +155,7 @@ const LineCommandRow* find_verb(DataArea& data, std::span<const std::uint8_t> fi
 std::uint16_t line_end(const TextBuffer& text, std::uint16_t offset)
 {
     if (offset < text.end) {
-        const void* found = std::memchr(text.bytes.data() + offset, 0x0A, text.end - offset);
+        const void* found = std::memchr(text.bytes.data() + offset, line_end_byte, text.end - offset);
         if (found != nullptr)
             return std::uint16_t(static_cast<const std::uint8_t*>(found) - text.bytes.data());
     }

@@ -11,7 +11,7 @@ ProfileOptions default_profile_options()
     options.vt_scroll_inc = 12;
     options.hz_scroll_inc = 20;
     options.left_bound = 1;
-    options.right_bound = 140;
+    options.right_bound = right_bound_max;
     store_le16(options.reserve_kb, 4);
     // A stop every 8 columns: a tab in column i + 1 fills up to the next multiple of 8.
     for (std::size_t i = 0; i < options.tab_fill.size(); ++i)
@@ -21,13 +21,14 @@ ProfileOptions default_profile_options()
     return options;
 }
 
-void tab_fill_from_marks(std::span<const std::uint8_t, 140> marks, std::array<std::uint8_t, 140>& table)
+void tab_fill_from_marks(std::span<const std::uint8_t, line_text_size> marks,
+                         std::array<std::uint8_t, line_text_size>& table)
 {
     int next_mark = 0;  // none yet, scanning from the right
-    for (int column = 140; column >= 1; --column) {
+    for (int column = line_text_size; column >= 1; --column) {
         table[std::size_t(column - 1)] = next_mark == 0 ? 0 : std::uint8_t(next_mark - column - 1);
         const std::uint8_t byte = marks[std::size_t(column - 1)];
-        const bool blank_like = byte == ' ' || byte == 0x00 || byte == 0x0A || byte == 0xFF;
+        const bool blank_like = byte == ' ' || byte == 0x00 || byte == line_end_byte || byte == 0xFF;
         if (column >= 2 && !blank_like)
             next_mark = column;
     }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "options/line_limits.hpp"
+
 namespace veltrane {
 
 namespace file_switch {
@@ -35,26 +37,26 @@ static_assert(sizeof(MacroRecord) == 33);
 
 // Multi-byte values are little endian byte pairs: use load_le16/store_le16.
 struct ProfileOptions {
-    std::uint8_t file_switches;                  // +0   file_switch bits
-    std::uint8_t edit_switches;                  // +1   edit_switch bits
-    std::uint8_t vt_scroll_inc;                  // +2   1..24
-    std::uint8_t hz_scroll_inc;                  // +3   1..72
-    std::uint8_t left_bound;                     // +4   0..139, 0 none
-    std::uint8_t right_bound;                    // +5   0..140, 0 none
-    std::array<std::uint8_t, 2> reserve_kb;      // +6   3..63
-    std::array<std::uint8_t, 140> tab_fill;      // +8   TabFillTable
-    std::array<std::uint8_t, 2> mask_length;     // +148 InputMask length with its 0x0A, 0..140
-    std::array<std::uint8_t, 140> mask_text;     // +150 InputMask text
-    std::array<std::uint8_t, 4> printer_setup;   // +290 width, 0x1B, spacing, 0x0A
-    std::array<std::uint8_t, 2> printer_unit;    // +294 0..2
-    std::array<std::uint8_t, 2> macro_count;     // +296 defined macros
-    std::uint8_t audio_level;                    // +298 0..2
-    std::uint8_t left_margin;                    // +299 0..132
-    std::uint8_t right_margin;                   // +300 0 or 5..137
-    std::uint8_t para_indent;                    // +301 0..80
-    std::uint8_t write_verify;                   // +302 0..2
-    std::array<std::uint8_t, 10> reserved;       // +303
-    std::uint8_t reserved_313;                   // +313 belongs to neither part
+    std::uint8_t file_switches;                         // +0   file_switch bits
+    std::uint8_t edit_switches;                         // +1   edit_switch bits
+    std::uint8_t vt_scroll_inc;                         // +2   1..24
+    std::uint8_t hz_scroll_inc;                         // +3   1..72
+    std::uint8_t left_bound;                            // +4   0..left_bound_max, 0 none
+    std::uint8_t right_bound;                           // +5   0..right_bound_max, 0 none
+    std::array<std::uint8_t, 2> reserve_kb;             // +6   3..63
+    std::array<std::uint8_t, line_text_size> tab_fill;  // +8   TabFillTable
+    std::array<std::uint8_t, 2> mask_length;            // +148 InputMask length with its line end, 0..line_text_size
+    std::array<std::uint8_t, line_text_size> mask_text; // +150 InputMask text
+    std::array<std::uint8_t, 4> printer_setup;          // +290 width, 0x1B, spacing, 0x0A
+    std::array<std::uint8_t, 2> printer_unit;           // +294 0..2
+    std::array<std::uint8_t, 2> macro_count;            // +296 defined macros
+    std::uint8_t audio_level;                           // +298 0..2
+    std::uint8_t left_margin;                           // +299 0..left_margin_max
+    std::uint8_t right_margin;                          // +300 0 or right_margin_min..right_margin_max
+    std::uint8_t para_indent;                           // +301 0..80
+    std::uint8_t write_verify;                          // +302 0..2
+    std::array<std::uint8_t, 10> reserved;              // +303
+    std::uint8_t reserved_313;                          // +313 belongs to neither part
     std::array<MacroRecord, macro_count_limit> macros;  // +314
 };
 
@@ -92,6 +94,7 @@ ProfileOptions default_profile_options();
 // byte in columns 2 to 140 that is not blank-like (a blank, 0x00, 0x0A or a
 // tab filler) is a stop; each entry counts the columns between its own and
 // the next stop; from the last stop on every column is a stop.
-void tab_fill_from_marks(std::span<const std::uint8_t, 140> marks, std::array<std::uint8_t, 140>& table);
+void tab_fill_from_marks(std::span<const std::uint8_t, line_text_size> marks,
+                         std::array<std::uint8_t, line_text_size>& table);
 
 } // namespace veltrane

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "data_area.hpp"
+#include "options/line_limits.hpp"
 
 namespace veltrane {
 
@@ -220,7 +221,7 @@ bool put_message_string(const Display& d, DisplayArgs& a)
     std::uint8_t selector = 0;
     for (std::size_t i = 0; i < a.text.size(); ++i) {
         const auto byte = static_cast<std::uint8_t>(a.text[i]);
-        if (byte == 0x0A)
+        if (byte == line_end_byte)
             break;
         if (byte == 0x1B) {
             if (i + 1 >= a.text.size() || a.text[i + 1] == '\n')

@@ -8,6 +8,7 @@
 
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
+#include "options/line_limits.hpp"
 
 namespace veltrane {
 
@@ -54,7 +55,7 @@ std::uint8_t shown_text_byte(std::uint8_t byte, bool plain_tab)
     case tab_filler:
     case 0x0D:
     case 0x00:
-    case 0x0A:
+    case line_end_byte:
         return ' ';
     case 0x09:
         return plain_tab ? byte : ' ';
@@ -74,7 +75,7 @@ void draw_text_record(DataArea& data, int row, const LineRecord& record)
     for (int i = 0; i < count; ++i) {
         const std::uint8_t byte = record.text[std::size_t(h + i)];
         paint.put(c + i, shown_text_byte(byte, plain_tab), record.selector);
-        if (byte == 0x0A)
+        if (byte == line_end_byte)
             break;  // the end of the line shows as one blank in the line's selector
     }
     draw_margin_marker(data, row, record);
@@ -98,7 +99,7 @@ void draw_template_record(DataArea& data, int row, const LineRecord& record)
     for (int skipped = 0; skipped < offset_for(data, record) && i < text.size();) {
         if (take_escape())
             continue;
-        if (text[i++] == 0x0A)
+        if (text[i++] == line_end_byte)
             return;
         ++skipped;
     }
@@ -107,9 +108,9 @@ void draw_template_record(DataArea& data, int row, const LineRecord& record)
         if (take_escape())
             continue;
         const std::uint8_t byte = text[i++];
-        const bool blank = byte == 0x09 || byte == tab_filler || byte == 0x0D || byte == 0x0A;
+        const bool blank = byte == 0x09 || byte == tab_filler || byte == 0x0D || byte == line_end_byte;
         paint.put(column++, blank ? ' ' : byte, selector);
-        if (byte == 0x0A)
+        if (byte == line_end_byte)
             break;
     }
 }

@@ -23,7 +23,6 @@ namespace veltrane {
 
 namespace {
 
-constexpr std::uint8_t line_end = 0x0A;
 constexpr MessageString paste_cut_message =
     "Text buffer too full for all of the paste: it was CUT.\n";
 
@@ -76,7 +75,7 @@ bool paste_place(DataArea& data, PastePlace& place)
     }
     const auto insertion = std::uint16_t(line->buffer_offset + taken);
     std::uint16_t end = insertion;
-    while (end < text.end && text.bytes[end] != line_end)
+    while (end < text.end && text.bytes[end] != line_end_byte)
         ++end;
     place = PastePlace{insertion, std::uint16_t(blanks),
                        std::uint16_t(insertion - line_start(text, insertion) + blanks),
@@ -115,11 +114,11 @@ PasteRun run_paste(const DataArea& data, const PastePlace& place, std::uint32_t 
             store(std::uint8_t(' '));
         run.piece = piece;
         if (split) {
-            store(line_end);
+            store(line_end_byte);
             ++run.splits;
             run.piece = 0;
         }
-        store(is_line_end ? line_end : key.value);
+        store(is_line_end ? line_end_byte : key.value);
         run.piece = is_line_end ? 0 : std::uint16_t(run.piece + 1);
         run.bytes += cost;
         run.any = true;
@@ -177,13 +176,13 @@ void paste_into_text(DataArea& data)
         std::uint8_t* into = text.bytes.data() + place.insertion;
         run = run_paste(data, place, room, [into, &written](std::uint8_t b) { into[written++] = b; });
         std::uint16_t after = std::uint16_t(place.insertion + written);
-        const bool needs_end = place.own_lines && text.bytes[after - 1] != line_end;
+        const bool needs_end = place.own_lines && text.bytes[after - 1] != line_end_byte;
         // The rest of the cursor line follows the last pasted line; split as the loader would.
         const bool split_rest = !place.own_lines && run.piece + place.after > longest_line;
         if (needs_end || split_rest) {
             const auto at = std::uint16_t(after + (split_rest ? longest_line - run.piece : 0));
             if (open_gap(buffer, at, 1)) {
-                text.bytes[at] = line_end;
+                text.bytes[at] = line_end_byte;
                 run.splits = std::uint16_t(run.splits + (split_rest ? 1 : 0));
                 if (needs_end)
                     ++after;

@@ -11,6 +11,7 @@
 #include "editing/edit_field.hpp"
 #include "editing/line_actions.hpp"
 #include "editing/scrolling.hpp"
+#include "options/line_limits.hpp"
 #include "screen/change_guard.hpp"
 #include "editing/undo.hpp"
 #include "screen/display.hpp"
@@ -63,7 +64,7 @@ bool edit_cursor_row(DataArea& data, FieldExit& exit)
         redraw_rows(data, row, 1);
         // Not silently: a character that went nowhere is refused with a click.
         const auto& typed = data.editing.dummy.text;
-        if (exit.overflow == 0 && typed[0] != 0x00 && typed[0] != 0x0A)
+        if (exit.overflow == 0 && typed[0] != 0x00 && typed[0] != line_end_byte)
             play(data, Service::ClickLow);
     } else {
         exit = edit_field(data, *line, row, data.session.cursor.column, FieldStart::KeepText);

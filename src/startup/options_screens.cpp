@@ -9,6 +9,7 @@
 
 #include "data_area.hpp"
 #include "editing/edit_field.hpp"
+#include "options/line_limits.hpp"
 #include "screen/key_tables.hpp"
 #include "screen/keyboard_input.hpp"
 #include "screen/message_line.hpp"
@@ -274,7 +275,7 @@ void set_field_text(DataArea& data, FieldId id, std::span<const std::uint8_t> te
     const std::size_t count = std::min<std::size_t>(text.size(), field_record(id).width);
     line.text.fill(0);
     std::copy_n(text.begin(), count, line.text.begin());
-    line.text[count] = 0x0A;
+    line.text[count] = line_end_byte;
     line.length = std::uint8_t(count + 1);
     line.flags = changed ? line_flag::changed : 0;
 }

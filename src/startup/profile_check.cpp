@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "options/line_limits.hpp"
+
 namespace veltrane {
 
 namespace {
@@ -32,10 +34,10 @@ constexpr bool in(int value, int low, int high)
 
 // Entry i is the fill of a tab in column i + 1: 0 before a stop, else one
 // more than the next column's, so the table counts down to each stop.
-bool tab_table_good(const std::array<std::uint8_t, 140>& table)
+bool tab_table_good(const std::array<std::uint8_t, line_text_size>& table)
 {
     for (std::size_t i = 0; i < table.size(); ++i) {
-        if (table[i] > 139)
+        if (table[i] > longest_line)
             return false;
         if (i + 1 < table.size() && table[i] != 0 && table[i] != table[i + 1] + 1)
             return false;
@@ -47,7 +49,7 @@ bool tab_table_good(const std::array<std::uint8_t, 140>& table)
 bool mask_good(const ProfileOptions& o)
 {
     const int length = load_le16(o.mask_length);
-    return length == 0 || (in(length, 1, 140) && o.mask_text[std::size_t(length - 1)] == 0x0A);
+    return length == 0 || (in(length, 1, line_text_size) && o.mask_text[std::size_t(length - 1)] == line_end_byte);
 }
 
 bool printer_setup_good(const std::array<std::uint8_t, 4>& s)
@@ -70,12 +72,12 @@ void check_switches_and_scrolling(Repair& r)
 void check_bounds_and_margins(Repair& r)
 {
     const ProfileOptions& o = r.options;
-    const bool bounds = in(o.left_bound, 0, 139) && in(o.right_bound, 0, 140) &&
+    const bool bounds = in(o.left_bound, 0, left_bound_max) && in(o.right_bound, 0, right_bound_max) &&
                         (o.left_bound == 0 || o.right_bound == 0 || o.left_bound < o.right_bound);
     r.keep_if(&ProfileOptions::left_bound, bounds);
     r.keep_if(&ProfileOptions::right_bound, bounds);
-    const bool margins = in(o.left_margin, 0, 132) &&
-                         in(o.right_margin, 0, 137) &&  // MARGIN 0 n stores any right margin
+    const bool margins = in(o.left_margin, 0, left_margin_max) &&
+                         in(o.right_margin, 0, right_margin_max) &&  // MARGIN 0 n stores any right margin
                          (o.left_margin == 0 || o.right_margin == 0 ||
                           o.right_margin >= o.left_margin + 5);
     r.keep_if(&ProfileOptions::left_margin, margins);

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "data_area.hpp"
+#include "options/line_limits.hpp"
 #include "startup/options_texts.hpp"
 #include "startup/startup_files.hpp"
 
@@ -277,13 +278,13 @@ void refresh_tabs_mask_fields(DataArea& data)
             const bool stop = column >= 2 && o.tab_fill[std::size_t(column - 2)] == 0;
             line.text[std::size_t(i)] = stop ? 0x17 : ' ';
         }
-        line.text[70] = 0x0A;
+        line.text[70] = line_end_byte;
         line.length = 71;
         line.flags = 0;
     }
     // The mask's own 0x0A closes the field that holds its end.
     const int length = std::min<int>(load_le16(o.mask_length), 140);
-    const int shown = length > 0 && o.mask_text[std::size_t(length - 1)] == 0x0A ? length - 1
+    const int shown = length > 0 && o.mask_text[std::size_t(length - 1)] == line_end_byte ? length - 1
                                                                                   : length;
     const int first = std::min(shown, 70);
     set_field_text(data, Mask1, std::span(o.mask_text).first(std::size_t(first)), false);

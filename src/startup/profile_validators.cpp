@@ -9,6 +9,7 @@
 
 #include "commands/parse_values.hpp"
 #include "data_area.hpp"
+#include "options/line_limits.hpp"
 #include "screen/message_line.hpp"
 #include "screen/shared_messages.hpp"
 #include "startup/profile_screens.hpp"
@@ -172,7 +173,7 @@ bool check_left_bound(DataArea& data, FieldId field)
 {
     const Entry e = entry_of(data, field);
     ProfileOptions& o = data.options;
-    const std::uint8_t value = ranged(data, e, 0, 139, 0, OptionMessage::ResetToDefault);
+    const std::uint8_t value = ranged(data, e, 0, left_bound_max, 0, OptionMessage::ResetToDefault);
     if (value != 0 && o.right_bound != 0 && value >= o.right_bound)
         complain(data, OptionMessage::Overlapping);
     else
@@ -184,7 +185,7 @@ bool check_right_bound(DataArea& data, FieldId field)
 {
     const Entry e = entry_of(data, field);
     ProfileOptions& o = data.options;
-    const std::uint8_t value = ranged(data, e, 0, 140, 0, OptionMessage::ResetToDefault);
+    const std::uint8_t value = ranged(data, e, 0, right_bound_max, 0, OptionMessage::ResetToDefault);
     if (value != 0 && o.left_bound != 0 && value <= o.left_bound)
         complain(data, OptionMessage::Overlapping);
     else
@@ -196,7 +197,7 @@ bool check_left_margin(DataArea& data, FieldId field)
 {
     ProfileOptions& o = data.options;
     const std::uint8_t value =
-        ranged(data, entry_of(data, field), 0, 132, 0, OptionMessage::LeftMargin);
+        ranged(data, entry_of(data, field), 0, left_margin_max, 0, OptionMessage::LeftMargin);
     if (margins_overlap(value, o.right_margin))
         complain(data, OptionMessage::MarginsOverlap);
     else
@@ -210,7 +211,7 @@ bool check_right_margin(DataArea& data, FieldId field)
     ProfileOptions& o = data.options;
     std::uint8_t value = 0;
     if (!e.erased && !e.empty && e.number != 0) {
-        if (!e.number || *e.number < 5 || *e.number > 137)
+        if (!e.number || *e.number < right_margin_min || *e.number > right_margin_max)
             complain(data, OptionMessage::RightMargin);
         else if (margins_overlap(o.left_margin, *e.number))
             complain(data, OptionMessage::MarginsOverlap);
@@ -287,7 +288,7 @@ bool check_tab_stops(DataArea& data, FieldId)
     if (((first.flags | second.flags) & line_flag::erase) != 0) {
         data.options.tab_fill = default_profile_options().tab_fill;
     } else {
-        std::array<std::uint8_t, 140> line{};
+        std::array<std::uint8_t, line_text_size> line{};
         const std::span<const std::uint8_t> a = field_text(data, TabStops1);
         const std::span<const std::uint8_t> b = field_text(data, TabStops2);
         std::copy(a.begin(), a.end(), line.begin());
@@ -318,12 +319,12 @@ bool check_mask(DataArea& data, FieldId)
                 std::fill_n(o.mask_text.begin(), 70, std::uint8_t(' '));
             std::copy(a.begin(), a.end(), o.mask_text.begin());
             if (b.empty()) {
-                o.mask_text[a.size()] = 0x0A;
+                o.mask_text[a.size()] = line_end_byte;
                 length = a.size() + 1;
             } else {
                 std::copy(b.begin(), b.end(), o.mask_text.begin() + 70);
-                o.mask_text[std::min<std::size_t>(70 + b.size(), 139)] = 0x0A;
-                length = std::min<std::size_t>(70 + b.size() + 1, 140);
+                o.mask_text[std::min<std::size_t>(70 + b.size(), longest_line)] = line_end_byte;
+                length = std::min<std::size_t>(70 + b.size() + 1, line_text_size);
             }
         }
         store_le16(o.mask_length, std::uint16_t(length));
