@@ -32,6 +32,13 @@ struct TextBuffer {
     std::uint8_t flags = 0;        // buffer_flag bits
 };
 
+// The free space has fallen below its minimum: only changes that give
+// space back are taken.
+constexpr bool is_below_minimum(const TextBuffer& text)
+{
+    return (text.flags & buffer_flag::below_minimum) != 0;
+}
+
 // Bits of LineRecord::flags.
 namespace line_flag {
 constexpr std::uint8_t changed = 0x80;

@@ -55,19 +55,6 @@ SearchState& state(DataArea& data)
     return data.commands.search;
 }
 
-// The buffer holds only part of the file: the input is not all read, or text has already gone
-// to the output.
-bool part_file(DataArea& data)
-{
-    const FileSlot& input = slot_of(data.files, SlotId::Input);
-    if ((input.status & (slot_status::new_file | slot_status::at_eof)) == 0)
-        return true;
-    if (is_read_only(data.options))
-        return false;
-    const FileSlot& output = slot_of(data.files, SlotId::Output);
-    return output.write_position != 0 || output.write_cursor != 0;
-}
-
 // A result message, with the part-file note when the buffer holds only part of the file;
 // a number goes into its first five characters.
 void show_result(DataArea& data, SearchMessage message, const std::uint16_t* number = nullptr)
@@ -78,7 +65,7 @@ void show_result(DataArea& data, SearchMessage message, const std::uint16_t* num
     std::copy(base.begin(), base.end() - 1, text.begin());
     if (number != nullptr)
         format_number5(*number, std::span<std::uint8_t, 5>(text.data(), 5));
-    const MessageString end = part_file(data) ? part_file_suffix : MessageString("\n");
+    const MessageString end = !buffer_holds_whole_file(data.files, data.options) ? part_file_suffix : MessageString("\n");
     if (end.size() > 1)
         text[size++] = ' ';
     std::copy(end.begin(), end.end(), text.begin() + std::ptrdiff_t(size));

@@ -164,7 +164,7 @@ CreateOutcome create_new_file(DataArea& data, const FileSlot& owner, FileControl
     fresh.drive = block.drive;
     fresh.name = block.name;
     fresh.extension = block.extension;
-    fresh.record_size = {1, 0};
+    set_record_size_1(fresh);
     block = fresh;
     begin_dos_call(data, owner);
     const std::uint8_t result = data.platform.files.create(block);
@@ -176,7 +176,7 @@ CreateOutcome create_new_file(DataArea& data, const FileSlot& owner, FileControl
                                   .view());
         return CreateOutcome::AskAgain;
     }
-    block.record_size = {1, 0};
+    set_record_size_1(block);
     return CreateOutcome::Created;
 }
 

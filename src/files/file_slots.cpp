@@ -16,11 +16,6 @@ namespace {
 
 constexpr std::uint32_t largest_position = 0xFFFFFFFFu;
 
-void set_record_size_1(FileControlBlock& fcb)
-{
-    fcb.record_size = {1, 0};
-}
-
 // Bytes 12 to 36 of the block: everything DOS keeps about an open file.
 void clear_block_tail(FileControlBlock& fcb)
 {
@@ -136,6 +131,11 @@ bool is_text_slot(DataArea& data, const FileSlot& slot)
 }
 
 } // namespace
+
+void set_record_size_1(FileControlBlock& fcb)
+{
+    fcb.record_size = {1, 0};
+}
 
 bool write_text_block(DataArea& data, FileSlot*& slot)
 {

@@ -26,6 +26,9 @@ constexpr void store_le32(std::array<std::uint8_t, 4>& bytes, std::uint32_t valu
         bytes[i] = std::uint8_t(value >> (8 * i));
 }
 
+// Byte-sized records: every block read and write counts bytes.
+void set_record_size_1(FileControlBlock& fcb);
+
 // Every slot as a run starts: buffers sized, record size 1, the checkpoint's name.
 void init_file_slots(FileState& files);
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "options/profile_options.hpp"
 #include "platform/files.hpp"
 
 namespace veltrane {
@@ -101,6 +102,20 @@ constexpr const FileSlot& slot_of(const FileState& files, SlotId id)
 constexpr SlotId id_of(const FileState& files, const FileSlot& slot)
 {
     return SlotId(&slot - files.slots.data());
+}
+
+// The buffer holds the whole file: the input (if any) is read to its end and,
+// unless READ ONLY, nothing has gone to the output yet. Otherwise a search sees
+// only the current segment.
+constexpr bool buffer_holds_whole_file(const FileState& files, const ProfileOptions& options)
+{
+    const FileSlot& input = files.slots[std::size_t(SlotId::Input)];
+    if ((input.status & (slot_status::new_file | slot_status::at_eof)) == 0)
+        return false;
+    if (is_read_only(options))
+        return true;
+    const FileSlot& output = files.slots[std::size_t(SlotId::Output)];
+    return output.write_position == 0 && output.write_cursor == 0;
 }
 
 } // namespace veltrane

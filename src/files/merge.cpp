@@ -53,7 +53,7 @@ void clear_block(FileSlot& slot)
 bool merge_size(DataArea& data, FileSlot& slot, std::uint32_t& size)
 {
     begin_dos_call(data, slot);
-    slot.fcb.record_size = {1, 0};
+    set_record_size_1(slot.fcb);
     const std::uint8_t result = data.platform.files.file_size(slot.fcb);
     const auto& r = slot.fcb.random_record;
     size = std::uint32_t(r[0]) | std::uint32_t(r[1]) << 8 | std::uint32_t(r[2]) << 16 |

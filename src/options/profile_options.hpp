@@ -60,6 +60,12 @@ struct ProfileOptions {
     std::array<MacroRecord, macro_count_limit> macros;  // +314
 };
 
+// The input was opened READ ONLY: no key or command may change the text.
+constexpr bool is_read_only(const ProfileOptions& options)
+{
+    return (options.file_switches & file_switch::read_only) != 0;
+}
+
 constexpr std::uint16_t profile_full_size = 1502;
 constexpr std::uint16_t profile_options_size = 313;
 

@@ -1,6 +1,7 @@
 #pragma once
 // May the text change here? The one check of READ ONLY and of the free
-// space below its minimum, with the message each refusal shows.
+// space below its minimum (is_read_only, is_below_minimum), with the
+// message each refusal shows.
 #include <cstdint>
 
 #include "buffer/records.hpp"
@@ -9,19 +10,6 @@
 namespace veltrane {
 
 struct DataArea;
-
-// The input was opened READ ONLY: no key or command may change the text.
-constexpr bool is_read_only(const ProfileOptions& options)
-{
-    return (options.file_switches & file_switch::read_only) != 0;
-}
-
-// The free space has fallen below its minimum: only changes that give
-// space back are taken.
-constexpr bool is_below_minimum(const TextBuffer& text)
-{
-    return (text.flags & buffer_flag::below_minimum) != 0;
-}
 
 // What may_change_text checks: READ ONLY, the free space, or READ ONLY
 // and then the free space.

@@ -47,13 +47,6 @@ struct DisplayModeRecord {
     std::uint16_t hidden_cursor;
     std::array<std::uint8_t, 8> attributes;  // by AttributeSelector 0..7
     std::uint8_t equipment_video_bits;
-    std::uint8_t columns_per_row;
-    std::uint16_t index_port;
-    std::uint16_t data_port;
-    std::uint16_t mode_control_port;
-    std::uint16_t status_port;
-    std::uint16_t video_segment;
-    std::uint8_t mode_control_value;
 };
 
 // Records for display codes 1, 2 and 3, in that order.

@@ -10,6 +10,7 @@
 
 #include "data_area.hpp"
 #include "files/file_slots.hpp"
+#include "files/small_files.hpp"
 #include "screen/message_line.hpp"
 #include "startup/checkpoint_image.hpp"
 #include "startup/options_screens.hpp"
@@ -36,15 +37,7 @@ bool write_image(DataArea& data, FileSlot& checkpoint, CheckpointImage& image)
     if (took_pending_error(data) || created != 0 || !dos.hold_file(checkpoint.fcb))
         return false;
     checkpoint.status |= slot_status::open;
-    checkpoint.fcb.record_size = {1, 0};
-    checkpoint.fcb.random_record = {};
-    dos.set_transfer_address(image);
-    std::uint16_t count = checkpoint_file_size;
-    const WriteResult written = dos.random_block_write(checkpoint.fcb, count);
-    if (took_pending_error(data) || written != WriteResult::Ok || count != checkpoint_file_size)
-        return false;
-    std::uint16_t none = 0;
-    if (dos.random_block_write(checkpoint.fcb, none) != WriteResult::Ok || took_pending_error(data))
+    if (!write_small_file(data, checkpoint.fcb, std::span(image).first(checkpoint_file_size)).whole)
         return false;
     const std::uint8_t closed = dos.close(checkpoint.fcb);
     checkpoint.status &= std::uint8_t(~slot_status::open);
@@ -109,16 +102,11 @@ bool restore_checkpoint(DataArea& data)
     begin_dos_call(data, checkpoint);
     if (dos.open(checkpoint.fcb) != 0 || took_pending_error(data))
         return false;
-    checkpoint.fcb.record_size = {1, 0};
-    checkpoint.fcb.random_record = {};
     CheckpointImage image{};
-    dos.set_transfer_address(image);
-    std::uint16_t count = checkpoint_file_size;
-    (void)dos.random_block_read(checkpoint.fcb, count);
+    const SmallFileRead read =
+        read_small_file(data, checkpoint, checkpoint.fcb, std::span(image).first(checkpoint_file_size));
     // Only the whole file counts: a short read leaves part of the state unknown.
-    const bool whole = !took_pending_error(data) && count == checkpoint_file_size;
-    (void)dos.close(checkpoint.fcb);
-    (void)took_pending_error(data);
+    const bool whole = !read.passed && read.count == checkpoint_file_size;
     FileSlot& profile = slot_of(data.files, SlotId::Profile);
     return whole && load_checkpoint_image(image, data.startup, {profile.fcb, profile.status});
 }

@@ -62,7 +62,7 @@ void show_file_size(DataArea& data, std::uint32_t size)
 std::uint32_t input_file_size(DataArea& data, FileSlot& input)
 {
     begin_dos_call(data, input);
-    input.fcb.record_size = {1, 0};
+    set_record_size_1(input.fcb);
     const std::uint8_t result = data.platform.files.file_size(input.fcb);
     const auto& r = input.fcb.random_record;
     const std::uint32_t size = std::uint32_t(r[0] | (r[1] << 8) | (r[2] << 16)) |

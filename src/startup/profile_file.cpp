@@ -7,6 +7,7 @@
 
 #include "data_area.hpp"
 #include "files/file_slots.hpp"
+#include "files/small_files.hpp"
 #include "screen/display.hpp"
 #include "screen/keyboard_input.hpp"
 #include "screen/message_line.hpp"
@@ -68,17 +69,8 @@ bool names_an_edit_file(DataArea& data, const FileControlBlock& profile)
 bool read_image(DataArea& data, FileSlot& profile, ProfileOptions& image)
 {
     image = data.options;
-    FileServices& dos = data.platform.files;
-    profile.fcb.record_size = {1, 0};
-    profile.fcb.random_record = {};
-    dos.set_transfer_address(bytes_of(image));
-    begin_dos_call(data, profile);
-    std::uint16_t count = profile_full_size;
-    (void)dos.random_block_read(profile.fcb, count);
-    const bool passed = took_pending_error(data);
-    (void)dos.close(profile.fcb);
-    (void)took_pending_error(data);
-    return !passed;
+    return !read_small_file(data, profile, profile.fcb, bytes_of(image).first(profile_full_size))
+                .passed;
 }
 
 void refuse_unreadable(DataArea& data, FileSlot& profile)
@@ -141,19 +133,12 @@ bool write_temporary(DataArea& data, FileSlot& profile, FileControlBlock& block)
         wait_after(data, StartupMessage::DirectoryFullProfile);
         return false;
     }
-    block.record_size = {1, 0};
-    block.random_record = {};
-    dos.set_transfer_address(bytes_of(data.options));
     const bool macros = load_le16(data.options.macro_count) != 0;
     const std::uint16_t size = macros ? profile_full_size : profile_options_size;
-    std::uint16_t count = size;
-    const WriteResult written = dos.random_block_write(block, count);
-    std::uint16_t none = 0;
-    const bool sized = written == WriteResult::Ok && count == size &&
-                       dos.random_block_write(block, none) == WriteResult::Ok;
+    const SmallFileWrite written = write_small_file(data, block, bytes_of(data.options).first(size));
     const bool closed = dos.close(block) == 0;
-    const bool passed = took_pending_error(data);
-    if (sized && closed && !passed)
+    const bool passed = written.passed || took_pending_error(data);
+    if (written.whole && closed && !passed)
         return true;
     (void)dos.remove(block);
     (void)took_pending_error(data);
