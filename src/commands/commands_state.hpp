@@ -73,7 +73,7 @@ struct SearchState {
     std::uint8_t right_column = 0;     // 0 or 140: no right limit
     SearchArgument search{};
     SearchArgument change{};
-    std::uint8_t change_flags = 0;     // 0x10 from the cursor, 0x08 all, 0x02 upward
+    std::uint8_t change_flags = 0;     // from_cursor, count_all and upward of search_flag
     std::uint16_t remaining_changes = 0;
     std::uint16_t changes_made = 0;
     // The found text to show again once the command line has drawn its window after the

@@ -399,7 +399,7 @@ ChangeEnd run_changes(DataArea& data, ScanStart start, bool up, std::uint16_t& t
             return ChangeEnd::NoRoom;
         last = at;
         ++s.changes_made;
-        if ((s.change_flags & 0x08) == 0 && --s.remaining_changes == 0)
+        if ((s.change_flags & search_flag::count_all) == 0 && --s.remaining_changes == 0)
             return ChangeEnd::Done;
         if (up && at == data.buffer.text.start)
             return ChangeEnd::Done;
@@ -415,8 +415,9 @@ void change(DataArea& data, ScanStart start, std::uint16_t count, bool up)
 {
     SearchState& s = state(data);
     s.flags |= search_flag::changing;
-    s.change_flags = std::uint8_t((start == ScanStart::Cursor ? 0x10 : 0) |
-                                  (count == 65535 ? 0x08 : 0) | (up ? 0x02 : 0));
+    s.change_flags = std::uint8_t((start == ScanStart::Cursor ? search_flag::from_cursor : 0) |
+                                  (count == 65535 ? search_flag::count_all : 0) |
+                                  (up ? search_flag::upward : 0));
     s.remaining_changes = std::max<std::uint16_t>(count, 1);
     if (!commit_rows(data.buffer))
         return;

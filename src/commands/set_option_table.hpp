@@ -42,9 +42,8 @@ bool set_unit(DataArea& data, const SetValue& value);
 bool set_vscroll(DataArea& data, const SetValue& value);
 bool set_width(DataArea& data, const SetValue& value);
 
-// Stored form, 12 bytes: the name in bytes 0-7, byte 8 the value (an option row: the kind of
-// its keyword rows, 0 for none; a keyword row: the value it stands for), byte 9 the kind,
-// bytes 10-11 the handler (option rows only).
+// An option or a keyword of SET. value: in an option row the kind of its keyword rows (0 for
+// none), in a keyword row the value it stands for.
 struct SetOptionRow {
     std::string_view name;  // upper case, 8 bytes at most
     std::uint8_t value;

@@ -34,10 +34,8 @@ void fold_upper(std::span<std::uint8_t> word);
 // Kinds of name-table rows. The SET keyword rows use 0x0A to 0x0F, one kind per option.
 enum class RowKind : std::uint8_t { Command = 1, LineCommand = 2, SetOption = 4 };
 
-// The command, line-command and SET tables share one row form. Stored, a row is 12 bytes:
-// bytes 0-8 the name (commands) or 0-7 the name and byte 8 a byte of the table's own, upper
-// case and NUL padded; byte 9 the kind; bytes 10-11 the handler. Here a row keeps its name as
-// a view (9 bytes at most for commands, 8 for the others) and its kind, beside its own fields.
+// The command, line-command and SET tables share one row form: a name (upper case, 9 bytes
+// at most for commands, 8 for the others) and a kind, beside each table's own fields.
 template <typename Row>
 concept NameTableRow = requires(const Row& row) {
     { row.name } -> std::convertible_to<std::string_view>;

@@ -27,7 +27,7 @@ FieldEntry begin_entry(DataArea& data, LineRecord& record, int row, int position
                       position, position, laid_out, false, false, 0};
 }
 
-// Start step 4: the cursor never rests on the fill of a tab. False when no
+// On entry the cursor never rests on the fill of a tab. False when no
 // place in the window is left for it.
 bool leave_fill(FieldEntry& e)
 {

@@ -16,7 +16,7 @@ enum class Ending : std::uint8_t { Written, Failed, Stuck };
 
 [[nodiscard]] bool run_get(DataArea& data);
 [[nodiscard]] bool run_put(DataArea& data);
-// END: writes the text and the rest of the input; EditMode 1 when the file is ended.
+// END: writes the text and the rest of the input; EditMode::FileEnded when the file is ended.
 void run_end(DataArea& data);
 
 } // namespace veltrane

@@ -31,8 +31,7 @@ constexpr std::uint8_t count_allowed = 0x08;
 
 using LineHandler = std::uint8_t (*)(DataArea&);
 
-// Stored form, 12 bytes: the name in bytes 0-7, byte 8 the flags, byte 9 the
-// kind, bytes 10-11 the handler.
+// A line command: its name, the forms it may take and its handler.
 struct LineCommandRow {
     std::string_view name;  // upper case, 8 bytes at most
     std::uint8_t flags;     // line_form bits

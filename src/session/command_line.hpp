@@ -1,5 +1,5 @@
 #pragma once
-// The command line (EditMode 5): row 24 holds the command field under its label while the
+// The command line: row 24 holds the command field under its label while the
 // window above it is rows 1 to 23. Its loop edits the field, hands other keys to the key
 // dispatch, and on Enter runs the command typed.
 #include <cstdint>
@@ -18,7 +18,7 @@ constexpr int recall_slot = 4;  // RECALL, F4 of key set 0: enabled only on the 
 // The RECALL key: steps the recall position; Again makes the loop prepare the field again.
 KeyResult key_recall(DataArea& data);
 
-// Runs while EditMode is 5; returns when a key action or a command has changed it.
+// Runs while EditMode is CommandLine; returns when a key action or a command has changed it.
 void command_line_loop(DataArea& data);
 
 // Enter on the command field: saves it into the recall ring, splits it into the shared

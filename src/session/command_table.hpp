@@ -11,7 +11,7 @@
 
 namespace veltrane {
 
-// Stored form, 12 bytes: the name in bytes 0-8, byte 9 the kind, bytes 10-11 the handler.
+// A command word and its handler.
 struct CommandRow {
     std::string_view name;  // upper case, 9 bytes at most
     RowKind kind;           // RowKind::Command in every row

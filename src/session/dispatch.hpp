@@ -17,10 +17,10 @@ using ModeKeyHandler = KeyHandler;
 // Indexed by KeyCode 0x00..0x1B; an empty entry rejects the key.
 using ModeKeyTable = std::array<ModeKeyHandler, 0x1C>;
 
-extern const ModeKeyTable text_key_table;     // EditMode 2
-extern const ModeKeyTable input_key_table;    // EditMode 3
-extern const ModeKeyTable prefix_key_table;   // EditMode 4
-extern const ModeKeyTable command_key_table;  // EditMode 5
+extern const ModeKeyTable text_key_table;     // EditMode::TextEditing
+extern const ModeKeyTable input_key_table;    // EditMode::Input
+extern const ModeKeyTable prefix_key_table;   // EditMode::PrefixArea
+extern const ModeKeyTable command_key_table;  // EditMode::CommandLine
 
 // Runs the key's handler and returns its result (ClickLow and Done for a key
 // the table rejects or a function key that is not enabled).

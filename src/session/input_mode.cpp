@@ -1,4 +1,4 @@
-// INPUT mode, the loop of EditMode 3: new lines are opened below the cursor
+// INPUT mode and its loop: new lines are opened below the cursor
 // line one after another, each typed with edit_field, wrapped at the right
 // margin and written back before the next one opens. No typed character is
 // lost on the way out: a finished line is kept as typed when no further line
@@ -66,7 +66,7 @@ bool inserts_below(const LineRecord* line)
                                (line->entry_options & entry_option::start_marker) != 0);
 }
 
-// Step 4: the row to insert below is a text line or the START OF TEXT row.
+// The row to insert below is a text line or the START OF TEXT row.
 bool find_insert_row(DataArea& data)
 {
     std::uint8_t& row = data.session.cursor.row;
@@ -79,7 +79,7 @@ bool find_insert_row(DataArea& data)
     return true;
 }
 
-// Step 7: a row for the new line below the cursor row; the window scrolls
+// A row for the new line below the cursor row; the window scrolls
 // up by one when the cursor row is 24. True when it scrolled.
 bool open_row(DataArea& data)
 {
@@ -119,7 +119,7 @@ LineRecord* take_new_line(DataArea& data, int row)
     return line;
 }
 
-// Steps 6 to 13: the next new line, with its indent and the carried text.
+// The next new line, with its indent and the carried text.
 LineRecord* begin_new_line(DataArea& data, bool indent)
 {
     if (!commit_rows(data.buffer)) {
@@ -158,7 +158,7 @@ void empty_line(DataArea& data, LineRecord& line)
     data.session.cursor.column = 1;
 }
 
-// Steps 14 and 15: edit_field and the INPUT-mode keys until the line ends.
+// Typing the line: edit_field and the INPUT-mode keys until the line ends.
 void type_line(DataArea& data, InputRun& run)
 {
     LineRecord& line = *run.line;
@@ -186,7 +186,7 @@ void type_line(DataArea& data, InputRun& run)
     }
 }
 
-// Step 16: the line gets its full length and its ordinary prefix back.
+// The line gets its full length and its ordinary prefix back.
 void end_line(DataArea& data, LineRecord& line)
 {
     line.maximum_length = line_text_size;
@@ -205,7 +205,7 @@ bool carry_waiting(const DataArea& data)
     return data.editing.carry.count != 0;
 }
 
-// Step 17 and 18: true when another new line follows.
+// True when another new line follows.
 bool finish_line(DataArea& data, InputRun& run)
 {
     LineRecord& line = *run.line;

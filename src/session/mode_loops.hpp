@@ -4,7 +4,7 @@ namespace veltrane {
 
 struct DataArea;
 
-// Runs while EditMode is 2, 3, 4 or 5.
+// Runs while EditMode names one of the editing loops (text, INPUT, prefix area, command line).
 void run_mode_loops(DataArea& data);
 
 } // namespace veltrane

@@ -8,7 +8,7 @@ namespace veltrane {
 
 struct DataArea;
 
-// The loop of EditMode 4, until a key leaves it.
+// The loop of the prefix area, until a key leaves it.
 void prefix_area_loop(DataArea& data);
 
 // The CANCEL key: drops every pending line command.

@@ -1,4 +1,4 @@
-// Text editing: the loop of EditMode 2, Ctrl+End's restore_line, the
+// Text editing: its loop, Ctrl+End's restore_line, the
 // shift that brings the cursor column into view, and the INPUT-mode key
 // handlers. Touch the mode byte, the cursor and entry positions and the
 // cursor row's record.
@@ -33,8 +33,8 @@ bool is_fixed(const LineRecord& line)
     return (line.entry_options & entry_option::fixed) != 0;
 }
 
-// Steps 3 to 10 of the loop: one call of edit_field on the cursor row.
-// False when text editing cannot go on (EditMode is then 5).
+// One pass of the loop: edit_field on the cursor row.
+// False when text editing cannot go on (EditMode is then CommandLine).
 bool edit_cursor_row(DataArea& data, FieldExit& exit)
 {
     insert_state_off(data);

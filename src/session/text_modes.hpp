@@ -1,6 +1,6 @@
 #pragma once
-// The two loops that work in the text window itself, text editing (EditMode
-// 2) and INPUT mode (EditMode 3), and the handlers of their ModeKeyTables
+// The two loops that work in the text window itself, text editing and INPUT
+// mode, and the handlers of their ModeKeyTables
 // that are not cursor movement.
 #include <cstdint>
 
