@@ -232,7 +232,7 @@ void paint_found(DataArea& data, int row, int first, std::uint16_t length)
     const int h = data.screen.window.horizontal_offset;
     const int last_visible = h + data.screen.display.screen_columns - 8;
     save_cursor(data);
-    set_cursor(data, row, first - h + line->screen_column_offset - 1);
+    set_cursor(data, row, screen_column(*line, TextPosition{first}, h).value);
     int chars = 0;
     for (int p = first; p <= last_visible && p <= line_text_size; ++p) {
         const std::uint8_t byte = line->text[std::size_t(p - 1)];

@@ -51,6 +51,8 @@ void apply_layout(FieldEntry& e, int from, const LayoutArea& area);
 void relayout_if_needed(FieldEntry& e, int from);
 // Shows positions from..last visible of the record in its row.
 void show_from(FieldEntry& e, int from);
+// The screen column in which the entry's record shows a text position.
+int screen_column(const FieldEntry& e, int position);
 // Puts the screen cursor on the entry's cursor position.
 void place_cursor(FieldEntry& e);
 

@@ -31,11 +31,6 @@ std::uint8_t shown_byte(const FieldEntry& e, std::uint8_t byte)
     return byte;
 }
 
-int screen_column(const FieldEntry& e, int position)
-{
-    return position + e.record.screen_column_offset - 1 - e.h;
-}
-
 // The record's row, 0 when it is not a text line of the window.
 int window_row(DataArea& data, const LineRecord& record)
 {
@@ -115,6 +110,11 @@ int joined_characters(DataArea& data, int row)
 }
 
 } // namespace
+
+int screen_column(const FieldEntry& e, int position)
+{
+    return screen_column(e.record, TextPosition{position}, e.h).value;
+}
 
 bool plan_layout(const FieldEntry& e, int from, LayoutArea& area)
 {

@@ -105,7 +105,7 @@ int advance_after_layout(FieldEntry& e)
 // Ordinary overtyping shows one cell and moves on.
 void echo_character(FieldEntry& e, int position)
 {
-    set_cursor(e.data, e.row, position + e.record.screen_column_offset - 1 - e.h);
+    set_cursor(e.data, e.row, screen_column(e, position));
     put_char_attr(e.data, e.at(position), e.record.selector);  // a plain tab shows its glyph
     draw_margin_marker(e.data, e.row, e.record);
     if (e.cursor <= e.last_visible)

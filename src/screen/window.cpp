@@ -135,7 +135,7 @@ void draw_margin_marker(DataArea& data, int row, const LineRecord& record)
         m <= h)
         return;
     const RowPainter paint = painter(data, row);
-    const int column = m - h + record.screen_column_offset - 1;
+    const int column = screen_column(record, TextPosition{m}, h).value;
     if (column < 1 || column > paint.last_column)
         return;
     video_cell(data.platform.video.memory(), row - 1, column - 1).attribute =

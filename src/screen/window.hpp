@@ -13,6 +13,21 @@ namespace veltrane {
 
 struct DataArea;
 
+// A place in a line's text, 1 for its first character, and a column of the
+// screen, 1 for the leftmost: a record shows position p in the column that
+// screen_column gives, with the window shifted by `shift` text columns.
+struct TextPosition {
+    int value = 1;
+};
+struct ScreenColumn {
+    int value = 1;
+};
+
+constexpr ScreenColumn screen_column(const LineRecord& record, TextPosition position, int shift)
+{
+    return {position.value + record.screen_column_offset - 1 - shift};
+}
+
 // Draws one record on a row (1..25) from the screen column of its first
 // visible position, in the record's selector. Fixed markers (entry option
 // 0x80) are drawn as templates with their own escapes. Neither clears the
