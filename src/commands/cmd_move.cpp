@@ -54,28 +54,28 @@ CommandResult cmd_bottom(DataArea& data)
 // A count of 0 reaches the routine, which refuses it with ClickLow.
 CommandResult cmd_up(DataArea& data)
 {
-    if (const auto amount = move_amount(data, vertical_default(data)))
+    if (const auto amount = move_amount(data, vertical_default(data.options)))
         (void)cmd_move_up(data, *amount);
     return CommandResult::Done;
 }
 
 CommandResult cmd_down(DataArea& data)
 {
-    if (const auto amount = move_amount(data, vertical_default(data)))
+    if (const auto amount = move_amount(data, vertical_default(data.options)))
         (void)cmd_move_down(data, *amount);
     return CommandResult::Done;
 }
 
 CommandResult cmd_left(DataArea& data)
 {
-    if (const auto amount = move_amount(data, horizontal_default(data)))
+    if (const auto amount = move_amount(data, horizontal_default(data.options)))
         (void)cmd_move_left(data, *amount);
     return CommandResult::Done;
 }
 
 CommandResult cmd_right(DataArea& data)
 {
-    if (const auto amount = move_amount(data, horizontal_default(data)))
+    if (const auto amount = move_amount(data, horizontal_default(data.options)))
         (void)cmd_move_right(data, *amount);
     return CommandResult::Done;
 }

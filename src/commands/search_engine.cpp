@@ -248,7 +248,7 @@ void paint_found(DataArea& data, int row, int first, std::uint16_t length)
 // shows length characters of it highlighted. The window must hold it on rows 1 to 23.
 void show_found(DataArea& data, std::uint16_t at, std::uint16_t length)
 {
-    const int row = row_of_offset(data, at);
+    const int row = row_of_offset(data.buffer, at);
     if (row == 0)
         return;
     const int first = position_of_offset(*row_line(data.buffer, row), at);
@@ -268,9 +268,9 @@ void show_search_result(DataArea& data, std::uint16_t at)
 {
     const TextBuffer& text = data.buffer.text;
     const std::uint16_t line = line_start(text, at);
-    if (row_of_offset(data, at) == 0)
-        refill_window(data, window_top_above(data, line));
-    if (row_of_offset(data, at) == 0)
+    if (row_of_offset(data.buffer, at) == 0)
+        refill_window(data, window_top_above(data.buffer, line));
+    if (row_of_offset(data.buffer, at) == 0)
         refill_window(data, text.start);
     show_found(data, at, state(data).search.length);
 }
@@ -424,7 +424,7 @@ void change(DataArea& data, ScanStart start, std::uint16_t count, bool up)
     if (!may_change_text(data, ChangeCheck::Room) || !may_change_text(data, ChangeCheck::ReadOnly))
         return;
     s.changes_made = 0;
-    std::uint16_t top = window_top(data);
+    std::uint16_t top = window_top(data.buffer);
     std::uint16_t last = 0;
     const ChangeEnd end = run_changes(data, start, up, top, last);
     if (end == ChangeEnd::Refused)

@@ -10,6 +10,7 @@
 namespace veltrane {
 
 struct DataArea;
+struct ProfileOptions;
 
 KeyResult key_next_line(DataArea& data);       // Enter in text editing and the prefix area
 KeyResult key_cursor_up(DataArea& data);
@@ -37,8 +38,8 @@ bool cmd_move_up(DataArea& data, std::uint16_t count);
 bool cmd_move_down(DataArea& data, std::uint16_t count);
 bool cmd_move_left(DataArea& data, std::uint16_t count);
 bool cmd_move_right(DataArea& data, std::uint16_t count);
-std::uint16_t vertical_default(const DataArea& data);    // VT SCROLL INC
-std::uint16_t horizontal_default(const DataArea& data);  // HZ SCROLL INC
+std::uint16_t vertical_default(const ProfileOptions& options);    // VT SCROLL INC
+std::uint16_t horizontal_default(const ProfileOptions& options);  // HZ SCROLL INC
 
 // Down from the cursor row, passing rows without a line (AUTO SCROLL
 // scrolls by VT SCROLL INC from row 24, else row 1 follows).

@@ -12,6 +12,7 @@
 namespace veltrane {
 
 struct DataArea;
+struct EditingState;
 
 enum class FieldStart : std::uint8_t {
     KeepText,  // edit the record's text as it is
@@ -62,9 +63,9 @@ void tidy_line(LineRecord& record);
 
 // The buffer bytes by which the window's changed rows would grow the text
 // if they were written back now (negative when they shrink it).
-int window_growth(DataArea& data);
+int window_growth(BufferState& buffer);
 
 // The UndeleteStack; 0xFF, 0x00 and 0x0A are never pushed.
-void push_undelete(DataArea& data, std::uint8_t byte);
+void push_undelete(EditingState& editing, std::uint8_t byte);
 
 } // namespace veltrane

@@ -32,12 +32,12 @@ std::uint8_t shown_byte(const FieldEntry& e, std::uint8_t byte)
 }
 
 // The record's row, 0 when it is not a text line of the window.
-int window_row(DataArea& data, const LineRecord& record)
+int window_row(BufferState& buffer, const LineRecord& record)
 {
     if ((record.entry_options & entry_option::fixed) != 0)
         return 0;
     for (int row = 1; row <= window_rows; ++row)
-        if (data.buffer.rows[std::size_t(row - 1)].line == &record)
+        if (buffer.rows[std::size_t(row - 1)].line == &record)
             return row;
     return 0;
 }
@@ -72,9 +72,9 @@ int tidy_length(const LineRecord& record)
 // The characters of the buffer line that the record of row is a piece of:
 // a line whose tab layout needed more than one record is written back as
 // one line, which must stay within 139 characters.
-int joined_characters(DataArea& data, int row)
+int joined_characters(BufferState& buffer, int row)
 {
-    auto piece = [&data](int r) { return row_line(data.buffer, r); };
+    auto piece = [&buffer](int r) { return row_line(buffer, r); };
     auto joined = [&piece](int r) {
         const LineRecord* line = piece(r);
         return line != nullptr && (line->entry_options & entry_option::fixed) == 0 &&
@@ -84,7 +84,7 @@ int joined_characters(DataArea& data, int row)
     while (first > 1 && joined(first - 1))
         --first;
     // Pieces above or below the window are counted in the buffer.
-    const TextBuffer& text = data.buffer.text;
+    const TextBuffer& text = buffer.text;
     const std::uint16_t offset = piece(first)->buffer_offset;
     const bool mid_line =
         offset > text.start && offset <= text.end && text.bytes[offset - 1] != line_end_byte;
@@ -189,18 +189,18 @@ bool CheckedChange::keep(int layout_from)
     MessageString refusal{};
     if (relayout && !plan_layout(entry, layout_from, area))
         refusal = line_full_message;
-    const int row = window_row(entry.data, entry.record);
+    const int row = window_row(entry.data.buffer, entry.record);
     if (refusal.empty() && row != 0) {
         // Growth after the layout: lay the plan in first so that it is counted.
         const LineRecord planned = entry.record;
         if (relayout)
             std::copy_n(area.begin() + (layout_from - 1), entry.n - layout_from + 1,
                         entry.record.text.begin() + (layout_from - 1));
-        const int growth = window_growth(entry.data);
-        const int line = joined_characters(entry.data, row);
+        const int growth = window_growth(entry.data.buffer);
+        const int line = joined_characters(entry.data.buffer, row);
         entry.record = before;
-        const int old_growth = window_growth(entry.data);
-        const int old_line = joined_characters(entry.data, row);
+        const int old_growth = window_growth(entry.data.buffer);
+        const int old_line = joined_characters(entry.data.buffer, row);
         // A change that does not grow the text is always taken (deleting must stay possible).
         if (growth > old_growth && growth > int(entry.data.buffer.text.free) - 1)
             refusal = below_minimum_message;
@@ -241,11 +241,11 @@ void tidy_line(LineRecord& record)
     record.length = std::uint8_t(characters + 1);
 }
 
-int window_growth(DataArea& data)
+int window_growth(BufferState& buffer)
 {
     constexpr std::uint8_t pending = line_flag::changed | line_flag::is_new | line_flag::erase;
     int growth = 0;
-    for (const RowEntry& row : data.buffer.rows) {
+    for (const RowEntry& row : buffer.rows) {
         const LineRecord* line = row.line;
         if (line == nullptr || (line->entry_options & entry_option::fixed) != 0 ||
             (line->flags & pending) == 0)
@@ -258,11 +258,11 @@ int window_growth(DataArea& data)
     return growth;
 }
 
-void push_undelete(DataArea& data, std::uint8_t byte)
+void push_undelete(EditingState& editing, std::uint8_t byte)
 {
     if (byte == tab_filler || byte == 0x00 || byte == line_end_byte)
         return;
-    UndeleteStack& stack = data.editing.undelete;
+    UndeleteStack& stack = editing.undelete;
     // A full stack forgets its oldest character.
     if (stack.count == stack.bytes.size()) {
         std::copy(stack.bytes.begin() + 1, stack.bytes.end(), stack.bytes.begin());

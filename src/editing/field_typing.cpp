@@ -121,7 +121,7 @@ void remove_at_cursor(FieldEntry& e)
         return;
     }
     const std::uint8_t byte = e.at(e.cursor);
-    push_undelete(e.data, byte);
+    push_undelete(e.data.editing, byte);
     int count = 1;
     if (byte == 0x09 && e.laid_out)
         while (e.cursor + count <= e.n && e.at(e.cursor + count) == tab_filler)
@@ -238,7 +238,7 @@ int erase_to_end(FieldEntry& e)
     tidy_line(e.record);
     CheckedChange change(e);
     for (int p = e.cursor; p <= e.n && e.at(p) != line_end_byte; ++p)
-        push_undelete(e.data, e.at(p));
+        push_undelete(e.data.editing, e.at(p));
     auto& text = e.record.text;
     std::fill(text.begin() + (e.cursor - 1), text.begin() + e.n, std::uint8_t(0));
     if (e.cursor < e.n)

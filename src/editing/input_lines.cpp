@@ -38,9 +38,9 @@ void prepare_input_line(DataArea& data, LineRecord& record)
     std::copy_n(data.options.mask_text.begin(), count, record.text.begin());
 }
 
-std::uint8_t indent_limit(const DataArea& data)
+std::uint8_t indent_limit(const ProfileOptions& options)
 {
-    const int m = data.options.right_margin;
+    const int m = options.right_margin;
     return std::uint8_t(m != 0 ? std::min<int>(m, longest_line) : longest_line);
 }
 
@@ -120,9 +120,9 @@ void wrap_line(DataArea& data, LineRecord& record, std::uint8_t overflow)
         carry.bytes[carry.count++] = overflow;
 }
 
-void clear_carry(DataArea& data)
+void clear_carry(EditingState& editing)
 {
-    data.editing.carry.count = 0;
+    editing.carry.count = 0;
 }
 
 } // namespace veltrane

@@ -18,9 +18,9 @@ namespace {
 
 enum class RowKind : std::uint8_t { None, Text, Start, End, Scale };
 
-RowKind kind_of(DataArea& data, int row)
+RowKind kind_of(BufferState& buffer, int row)
 {
-    const LineRecord* line = row_line(data.buffer, row);
+    const LineRecord* line = row_line(buffer, row);
     if (line == nullptr)
         return RowKind::None;
     if ((line->entry_options & entry_option::fixed) == 0)
@@ -45,9 +45,9 @@ bool write_back(DataArea& data)
     return commit_rows(data.buffer) || refuse(data);
 }
 
-void set_cursor_row(DataArea& data, int row)
+void set_cursor_row(SessionState& session, int row)
 {
-    data.session.cursor.row = std::uint8_t(std::clamp(row, 1, window_rows));
+    session.cursor.row = std::uint8_t(std::clamp(row, 1, window_rows));
 }
 
 std::uint16_t offset_after(const LineRecord& line)
@@ -70,9 +70,9 @@ bool shift_to(DataArea& data, int offset)
 
 } // namespace
 
-std::uint16_t largest_offset(const DataArea& data)
+std::uint16_t largest_offset(const ScreenState& screen)
 {
-    return std::uint16_t(148 - data.screen.display.screen_columns);
+    return std::uint16_t(148 - screen.display.screen_columns);
 }
 
 bool scroll_forward(DataArea& data, std::uint16_t n)
@@ -80,12 +80,12 @@ bool scroll_forward(DataArea& data, std::uint16_t n)
     if (n == 0 || !write_back(data))
         return n == 0 ? refuse(data) : false;
     int last = window_rows;
-    while (last >= 1 && kind_of(data, last) != RowKind::Text && kind_of(data, last) != RowKind::End)
+    while (last >= 1 && kind_of(data.buffer, last) != RowKind::Text && kind_of(data.buffer, last) != RowKind::End)
         --last;
     if (last < 1)
         return false;
-    if (kind_of(data, last) == RowKind::End) {
-        set_cursor_row(data, last);
+    if (kind_of(data.buffer, last) == RowKind::End) {
+        set_cursor_row(data.session, last);
         return refuse(data);
     }
     const std::uint16_t next = offset_after(*row_line(data.buffer, last));
@@ -110,7 +110,7 @@ bool scroll_forward(DataArea& data, std::uint16_t n)
             return go_bottom(data);
         refill_window(data, top);
     }
-    set_cursor_row(data, data.session.cursor.row - n);
+    set_cursor_row(data.session, data.session.cursor.row - n);
     return true;
 }
 
@@ -121,18 +121,18 @@ bool scroll_back(DataArea& data, std::uint16_t n)
     if (!write_back(data))
         return false;
     int first = 1;
-    while (first <= window_rows && kind_of(data, first) == RowKind::Scale)
+    while (first <= window_rows && kind_of(data.buffer, first) == RowKind::Scale)
         ++first;
-    const RowKind kind = first <= window_rows ? kind_of(data, first) : RowKind::None;
+    const RowKind kind = first <= window_rows ? kind_of(data.buffer, first) : RowKind::None;
     if (kind == RowKind::None)
         return false;
     if (kind == RowKind::Start) {
-        set_cursor_row(data, 1);
+        set_cursor_row(data.session, 1);
         return refuse(data);
     }
     if (kind == RowKind::End) {
         const bool moved = go_bottom(data);
-        set_cursor_row(data, 1);
+        set_cursor_row(data.session, 1);
         return moved;
     }
     // Row 1 may show the rest of a line whose first part lies above the
@@ -165,27 +165,27 @@ bool scroll_back(DataArea& data, std::uint16_t n)
         refill_window(data, top);
     }
     const int row = data.session.cursor.row + n;
-    set_cursor_row(data, row > window_rows ? 1 : row);
+    set_cursor_row(data.session, row > window_rows ? 1 : row);
     return true;
 }
 
 bool go_top(DataArea& data)
 {
-    if (kind_of(data, 1) == RowKind::Start) {
-        set_cursor_row(data, 1);
+    if (kind_of(data.buffer, 1) == RowKind::Start) {
+        set_cursor_row(data.session, 1);
         return refuse(data);
     }
     if (!write_back(data))
         return false;
     refill_window(data, data.buffer.text.start);
-    set_cursor_row(data, 1);
+    set_cursor_row(data.session, 1);
     return true;
 }
 
 bool go_bottom(DataArea& data)
 {
-    if (kind_of(data, window_rows) == RowKind::End) {
-        set_cursor_row(data, window_rows);
+    if (kind_of(data.buffer, window_rows) == RowKind::End) {
+        set_cursor_row(data.session, window_rows);
         return refuse(data);
     }
     if (!write_back(data))
@@ -196,16 +196,16 @@ bool go_bottom(DataArea& data)
         return go_top(data);
     }
     refill_window(data, top);
-    set_cursor_row(data, window_rows);
+    set_cursor_row(data.session, window_rows);
     return true;
 }
 
 bool shift_right(DataArea& data, std::uint16_t n)
 {
     const int offset = data.screen.window.horizontal_offset;
-    if (offset >= largest_offset(data))
+    if (offset >= largest_offset(data.screen))
         return refuse(data);
-    return shift_to(data, std::min<int>(offset + n, largest_offset(data)));
+    return shift_to(data, std::min<int>(offset + n, largest_offset(data.screen)));
 }
 
 bool shift_left(DataArea& data, std::uint16_t n)
@@ -228,7 +228,7 @@ bool set_mark(DataArea& data)
     if (!write_back(data))
         return false;
     const int row = data.session.cursor.row;
-    const RowKind kind = kind_of(data, row);
+    const RowKind kind = kind_of(data.buffer, row);
     if (kind == RowKind::None || kind == RowKind::Scale)
         return refuse(data);
     const TextBuffer& text = data.buffer.text;
@@ -249,7 +249,7 @@ namespace {
 int landing_row(DataArea& data, std::uint16_t mark, bool on_start)
 {
     for (int row = 1; row <= window_rows; ++row) {
-        const RowKind kind = kind_of(data, row);
+        const RowKind kind = kind_of(data.buffer, row);
         if ((on_start && kind == RowKind::Start) ||
             (!on_start && mark == data.buffer.text.end && kind == RowKind::End) ||
             (!on_start && kind == RowKind::Text &&
@@ -288,7 +288,7 @@ bool swap_mark(DataArea& data)
         row = landing_row(data, mark, on_start);
     }
     redraw_rows(data, 1, window_rows);
-    set_cursor_row(data, row == 0 ? r : row);
+    set_cursor_row(data.session, row == 0 ? r : row);
     return true;
 }
 
@@ -299,10 +299,10 @@ void refill_window(DataArea& data, std::uint16_t top)
     redraw_rows(data, 1, window_rows);
 }
 
-int row_of_offset(DataArea& data, std::uint16_t at)
+int row_of_offset(BufferState& buffer, std::uint16_t at)
 {
     for (int row = 1; row < window_rows; ++row) {
-        const LineRecord* line = row_line(data.buffer, row);
+        const LineRecord* line = row_line(buffer, row);
         if (line != nullptr && (line->entry_options & entry_option::fixed) == 0 &&
             at >= line->buffer_offset && at < line->buffer_offset + line->stored_length)
             return row;
@@ -322,27 +322,27 @@ int position_of_offset(const LineRecord& line, std::uint16_t at)
     return p;
 }
 
-std::uint16_t window_top_above(const DataArea& data, std::uint16_t line)
+std::uint16_t window_top_above(const BufferState& buffer, std::uint16_t line)
 {
-    std::uint16_t top = data.buffer.text.start;
-    (void)lines_back(data.buffer.text, line, 12, top);
+    std::uint16_t top = buffer.text.start;
+    (void)lines_back(buffer.text, line, 12, top);
     return top;
 }
 
-std::uint16_t window_top(DataArea& data)
+std::uint16_t window_top(BufferState& buffer)
 {
-    const LineRecord* line = row_line(data.buffer, 1);
+    const LineRecord* line = row_line(buffer, 1);
     if (line == nullptr || (line->entry_options & entry_option::fixed) != 0)
-        return data.buffer.text.start;
-    return line_start(data.buffer.text, line->buffer_offset);
+        return buffer.text.start;
+    return line_start(buffer.text, line->buffer_offset);
 }
 
 void fill_window_holding(DataArea& data, std::uint16_t top, std::uint16_t at)
 {
     refill_window(data, top);
-    if (row_of_offset(data, at) == 0)
-        refill_window(data, window_top_above(data, line_start(data.buffer.text, at)));
-    if (row_of_offset(data, at) == 0)
+    if (row_of_offset(data.buffer, at) == 0)
+        refill_window(data, window_top_above(data.buffer, line_start(data.buffer.text, at)));
+    if (row_of_offset(data.buffer, at) == 0)
         refill_window(data, data.buffer.text.start);
 }
 

@@ -11,6 +11,7 @@
 namespace veltrane {
 
 struct DataArea;
+struct ScreenState;
 
 bool scroll_forward(DataArea& data, std::uint16_t rows);
 bool scroll_back(DataArea& data, std::uint16_t rows);
@@ -25,23 +26,23 @@ bool swap_mark(DataArea& data);
 void clear_mark(DataArea& data);
 // The window row whose text record holds the buffer offset, 0 when rows 1
 // to 23 have none.
-int row_of_offset(DataArea& data, std::uint16_t at);
+int row_of_offset(BufferState& buffer, std::uint16_t at);
 // The record position of the character at the buffer offset (past a tab's fill).
 int position_of_offset(const LineRecord& line, std::uint16_t at);
 // The whole window filled again from the buffer offset of its first row, and redrawn.
 void refill_window(DataArea& data, std::uint16_t top);
 // The offset of the line 12 lines above line (or the text's start), for a
 // window that shows line in its middle.
-std::uint16_t window_top_above(const DataArea& data, std::uint16_t line);
+std::uint16_t window_top_above(const BufferState& buffer, std::uint16_t line);
 
 // The buffer offset the window's first row shows (the text's start for a
 // marker or a special row there).
-std::uint16_t window_top(DataArea& data);
+std::uint16_t window_top(BufferState& buffer);
 // The window filled from top, or, when its rows 1 to 23 would not hold the
 // offset at, around at (from the text's start at the last).
 void fill_window_holding(DataArea& data, std::uint16_t top, std::uint16_t at);
 
 // The largest horizontal offset: 148 - the screen's columns (68).
-std::uint16_t largest_offset(const DataArea& data);
+std::uint16_t largest_offset(const ScreenState& screen);
 
 } // namespace veltrane

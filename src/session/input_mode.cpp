@@ -133,7 +133,7 @@ LineRecord* begin_new_line(DataArea& data, bool indent)
     if (line == nullptr)
         return nullptr;
     const LineRecord* upper = row > 1 ? row_line(data.buffer, row - 1) : nullptr;
-    std::uint8_t column = indent ? auto_indent(data, upper, indent_limit(data)) : 1;
+    std::uint8_t column = indent ? auto_indent(data, upper, indent_limit(data.options)) : 1;
     column = place_carry(data, *line, column);
     tidy_line(*line);  // its length counts the carried text even if nobody types into it
     data.session.cursor.column = column;
@@ -289,7 +289,7 @@ void input_mode_loop(DataArea& data)
     redraw_message_line(data);
     insert_state_off(data);
     data.editing.input_record = pool_take(data.buffer, line_text_size);
-    clear_carry(data);
+    clear_carry(data.editing);
     if (!may_change_text(data, ChangeCheck::ReadOnly)) {
         data.session.edit_mode = EditMode::CommandLine;
     } else {
@@ -306,7 +306,7 @@ void input_mode_loop(DataArea& data)
         data.session.cursor = {1, 1};
     pool_give(data.buffer, data.editing.input_record);
     data.editing.input_record = nullptr;
-    clear_carry(data);
+    clear_carry(data.editing);
     switch_keys_on(data);
     redraw_message_line(data);
 }

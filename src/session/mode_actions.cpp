@@ -77,7 +77,7 @@ KeyResult key_wrap(DataArea& data)
 {
     const KeyResult result = toggle(data, edit_switch::word_wrapping);
     if ((data.options.edit_switches & edit_switch::word_wrapping) != 0)
-        clear_carry(data);
+        clear_carry(data.editing);
     return result;
 }
 

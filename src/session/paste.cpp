@@ -131,7 +131,7 @@ void show_after_paste(DataArea& data, std::uint16_t top, std::uint16_t at)
 {
     BufferState& buffer = data.buffer;
     fill_window_holding(data, top, at);
-    int row = row_of_offset(data, at);
+    int row = row_of_offset(data.buffer, at);
     int column = 1;
     if (row != 0) {
         column = std::min<int>(position_of_offset(*row_line(buffer, row), at), longest_line);
@@ -165,7 +165,7 @@ void paste_into_text(DataArea& data)
         show_error(data, message_text(FileMessage::NotAllowedHere));
         return;
     }
-    const std::uint16_t top = window_top(data);
+    const std::uint16_t top = window_top(data.buffer);
     // One byte stays for the line end that closes the last pasted line.
     const std::uint32_t room = text.free > minimum_free + 2 ? text.free - minimum_free - 2 : 0;
     const PasteRun planned = run_paste(data, place, room, [](std::uint8_t) {});

@@ -139,7 +139,7 @@ bool show_cursor_column(DataArea& data)
     const int c = data.session.cursor.column;
     const int old = data.screen.window.horizontal_offset;
     const int step = std::max<int>(data.options.hz_scroll_inc, 1);
-    const int largest = largest_offset(data);
+    const int largest = largest_offset(data.screen);
     int o = old;
     if (c < 71) {
         o = 0;

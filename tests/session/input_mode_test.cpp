@@ -70,7 +70,7 @@ TEST(InputMode, AutoIndentStopsAtTheRightMargin)
     Editor e(std::string(30, ' ') + "deep\n");
     set_switch(e, edit_switch::auto_indent);
     e.d.options.right_margin = 20;
-    EXPECT_EQ(auto_indent(e.d, &e.line(2), indent_limit(e.d)), 20);
+    EXPECT_EQ(auto_indent(e.d, &e.line(2), indent_limit(e.d.options)), 20);
     e.d.session.cursor = {1, 2};
     e.type("z<Enter><Enter>", EditMode::Input);
     e.settle();
