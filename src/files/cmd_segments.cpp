@@ -62,7 +62,7 @@ CountArg read_count(DataArea& data, std::uint16_t& value)
 // PUT alone: down to and including the line on the current row.
 bool cursor_line_end(DataArea& data, std::uint16_t& end)
 {
-    const LineRecord* line = row_line(data.buffer, current_row(data));
+    const LineRecord* line = row_line(data.buffer, current_row(data.session));
     const TextBuffer& text = data.buffer.text;
     if (line == nullptr || line == &data.buffer.start_marker) {
         show_error(data, message_text(FileMessage::NotAllowedHere));

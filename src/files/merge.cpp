@@ -89,7 +89,7 @@ bool size_fits(DataArea& data, std::uint32_t size)
 bool insertion_point(DataArea& data, std::uint16_t& offset)
 {
     BufferState& buffer = data.buffer;
-    const int row = current_row(data);
+    const int row = current_row(data.session);
     for (int tries = 0; tries < window_rows; ++tries) {
         LineRecord* line = row_line(buffer, row);
         if (line == nullptr)
@@ -177,7 +177,7 @@ CopyEnd copy_file(DataArea& data, FileSlot& slot, MergeCopy& c)
 void redo_window(DataArea& data, std::uint16_t insertion)
 {
     BufferState& buffer = data.buffer;
-    const int row = current_row(data);
+    const int row = current_row(data.session);
     int first = row + 1;
     if (insertion == buffer.text.start) {
         first = 1;

@@ -408,9 +408,9 @@ bool identify_display_mode(DataArea& data)
     return display_service(data, Service::IdentifyDisplayMode, args);
 }
 
-std::uint8_t attribute_of(const DataArea& data, std::uint8_t selector)
+std::uint8_t attribute_of(const ScreenState& screen, std::uint8_t selector)
 {
-    const DisplayModeRecord* record = data.screen.display.current;
+    const DisplayModeRecord* record = screen.display.current;
     return record ? record->attributes[selector & 7] : 0x07;
 }
 

@@ -10,6 +10,7 @@
 namespace veltrane {
 
 struct DataArea;
+struct ScreenState;
 
 enum class DisplayCode : std::uint8_t { None = 0, Monochrome = 1, BlackWhite = 2, Colour = 3 };
 
@@ -82,6 +83,6 @@ void play(DataArea& data, Service tone);  // ClickHigh, ClickLow, InfoTone, Erro
 void run_service(DataArea& data, Service number, std::uint8_t value = 0);
 bool set_display_mode(DataArea& data, DisplayCode code);
 bool identify_display_mode(DataArea& data);
-std::uint8_t attribute_of(const DataArea& data, std::uint8_t selector);
+std::uint8_t attribute_of(const ScreenState& screen, std::uint8_t selector);
 
 } // namespace veltrane

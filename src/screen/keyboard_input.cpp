@@ -155,10 +155,10 @@ bool accept_macro_key(DataArea& data, std::size_t number, Key& key)
     return true;
 }
 
-bool accept_function_key(DataArea& data, std::uint8_t entry, Key& key)
+bool accept_function_key(ScreenState& screen, std::uint8_t entry, Key& key)
 {
-    const int slot = (entry - 0x28) + keys_per_set * data.screen.keys.current_key_set;
-    const KeySlot found = find_key_slot(data.screen, slot);
+    const int slot = (entry - 0x28) + keys_per_set * screen.keys.current_key_set;
+    const KeySlot found = find_key_slot(screen, slot);
     if (found.empty || (found.action->flags & key_flag::enabled) == 0)
         return false;
     key = code_key(slot_key_code(slot));
@@ -181,7 +181,7 @@ bool accept_scan_code(DataArea& data, std::uint8_t scan, Key& key)
     if (entry >= first_macro_entry)
         return accept_macro_key(data, entry - first_macro_entry, key);
     if (entry <= last_slot_entry)
-        return accept_function_key(data, entry, key);
+        return accept_function_key(data.screen, entry, key);
     return false;  // function keys with Shift, Ctrl or Alt
 }
 

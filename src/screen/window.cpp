@@ -27,7 +27,7 @@ struct RowPainter {
         if (column < 1 || column > last_column)
             return;
         video_cell(data.platform.video.memory(), row - 1, column - 1) =
-            Cell{character, attribute_of(data, selector)};
+            Cell{character, attribute_of(data.screen, selector)};
     }
 };
 
@@ -42,11 +42,11 @@ bool valid_row(int row)
     return row >= 1 && row <= video_rows;
 }
 
-int offset_for(const DataArea& data, const LineRecord& record)
+int offset_for(const ScreenState& screen, const LineRecord& record)
 {
     return (record.entry_options & entry_option::no_offset) != 0
                ? 0
-               : data.screen.window.horizontal_offset;
+               : screen.window.horizontal_offset;
 }
 
 std::uint8_t shown_text_byte(std::uint8_t byte, bool plain_tab)
@@ -67,7 +67,7 @@ std::uint8_t shown_text_byte(std::uint8_t byte, bool plain_tab)
 void draw_text_record(DataArea& data, int row, const LineRecord& record)
 {
     const RowPainter paint = painter(data, row);
-    const int h = offset_for(data, record);
+    const int h = offset_for(data.screen, record);
     const int c = std::max<int>(record.screen_column_offset, 1);
     const int area = std::min<int>(record.maximum_length, int(record.text.size()));
     const int count = std::min(paint.last_column - c + 1, area - h);
@@ -96,7 +96,7 @@ void draw_template_record(DataArea& data, int row, const LineRecord& record)
         i += 2;
         return true;
     };
-    for (int skipped = 0; skipped < offset_for(data, record) && i < text.size();) {
+    for (int skipped = 0; skipped < offset_for(data.screen, record) && i < text.size();) {
         if (take_escape())
             continue;
         if (text[i++] == line_end_byte)
@@ -139,7 +139,7 @@ void draw_margin_marker(DataArea& data, int row, const LineRecord& record)
     if (column < 1 || column > paint.last_column)
         return;
     video_cell(data.platform.video.memory(), row - 1, column - 1).attribute =
-        attribute_of(data, margin_selector);
+        attribute_of(data.screen, margin_selector);
 }
 
 void redraw_rows(DataArea& data, int first_row, int count)
@@ -164,7 +164,7 @@ void refresh_highlight(DataArea& data)
 {
     const bool command_line = data.session.edit_mode == EditMode::CommandLine;
     const int last_row = command_line ? command_row - 1 : window_rows;
-    const int current = current_row(data);
+    const int current = current_row(data.session);
     for (int row = 1; row <= last_row; ++row) {
         RowEntry& entry = data.buffer.rows[std::size_t(row - 1)];
         if (entry.line == nullptr)
@@ -193,9 +193,9 @@ void draw_command_template(DataArea& data)
     restore_cursor(data);
 }
 
-int current_row(const DataArea& data)
+int current_row(const SessionState& session)
 {
-    return data.session.cursor.row;
+    return session.cursor.row;
 }
 
 // The status fields of the command-row template.

@@ -12,6 +12,7 @@
 namespace veltrane {
 
 struct DataArea;
+struct SessionState;
 
 // A place in a line's text, 1 for its first character, and a column of the
 // screen, 1 for the leftmost: a record shows position p in the column that
@@ -48,7 +49,7 @@ void refresh_highlight(DataArea& data);
 void draw_command_template(DataArea& data);
 
 // The window's current row, 1..24: the row of the cursor position.
-int current_row(const DataArea& data);
+int current_row(const SessionState& session);
 
 // The status fields, written into the command-row template; the next
 // draw_command_template shows them.

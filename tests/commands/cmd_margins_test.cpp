@@ -115,7 +115,7 @@ TEST_F(Margin, RefusalsKeepTheMargins)
 
 TEST_F(Margin, WindowShowsTheNewRightMarginColumn)
 {
-    const std::uint8_t margin = attribute_of(d, 4);
+    const std::uint8_t margin = attribute_of(d.screen, 4);
     enter("margin 1 30");
     EXPECT_EQ(m.attribute_at(5, 8 + 30), margin);
     enter("margin 1 40");

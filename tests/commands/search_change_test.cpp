@@ -20,7 +20,7 @@ TEST(ChangeCommand, WithoutACountTheArgumentsAreDefinedAndTheKeyChanges)
     EXPECT_EQ(e.text(), "a cat\nthe dog sat\n");
     EXPECT_EQ(e.row(3), "the dog sat");
     EXPECT_EQ(e.cursor(), (std::pair{3, 5}));
-    EXPECT_EQ(e.m.attribute_at(3, 13), attribute_of(e.d, 6));
+    EXPECT_EQ(e.m.attribute_at(3, 13), attribute_of(e.d.screen, 6));
     EXPECT_EQ(e.message(), "    1 Changes were made.");
     EXPECT_TRUE(e.modified());
     (void)key_change_first(e.d);

@@ -49,7 +49,7 @@ struct SearchEditor : Editor {
     {
         std::string marks;
         for (int c = 9; c <= 80; ++c)
-            marks += m.attribute_at(r, c) == attribute_of(d, 6) ? '^' : ' ';
+            marks += m.attribute_at(r, c) == attribute_of(d.screen, 6) ? '^' : ' ';
         while (!marks.empty() && marks.back() == ' ')
             marks.pop_back();
         return marks;

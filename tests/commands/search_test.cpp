@@ -187,7 +187,7 @@ TEST(SearchCommand, FarRightTextScrollsTheWindowSideways)
     EXPECT_GT(h, 0);
     EXPECT_EQ(h % e.d.options.hz_scroll_inc, 0);
     EXPECT_EQ(e.m.row_text(2, 9 + 100 - h, 11 + 100 - h), "far");
-    EXPECT_EQ(e.m.attribute_at(2, 9 + 100 - h), attribute_of(e.d, 6));
+    EXPECT_EQ(e.m.attribute_at(2, 9 + 100 - h), attribute_of(e.d.screen, 6));
 }
 
 TEST(SearchCommand, APartOfTheFileSaysSo)
