@@ -24,7 +24,6 @@ using namespace std::string_view_literals;
 
 namespace {
 
-constexpr std::uint8_t line_end = 0x0A;
 constexpr std::uint8_t text_end = 0x1A;
 
 constexpr MessageString split_warning =
@@ -58,7 +57,7 @@ std::uint32_t next_file_offset(const FileSlot& in)
 // Bytes that take the loader's slow path: all others are stored as they are.
 constexpr auto special_bytes = [] {
     std::array<bool, 256> table{};
-    for (const int b : {0x00, 0x0A, 0x0D, 0x1A, 0xFF})
+    for (const int b : {0x00, int(line_end_byte), 0x0D, int(text_end), 0xFF})
         table[std::size_t(b)] = true;
     return table;
 }();
@@ -99,30 +98,17 @@ void take_bytes(Loader& l)
             l.stop = Stop::EndOfText;
             return;
         }
-        if (b == line_end) {
-            if (l.store + 1 > l.text.capacity) {
-                l.stop = Stop::Done;
-                return;
-            }
-            bytes[l.store++] = line_end;
-            l.piece = 0;
-        } else if (b != 0x00 && b != 0x0D) {
-            const bool split = l.piece == longest_line;
-            if (l.store + (split ? 3u : 2u) > l.text.capacity) {
-                l.stop = Stop::Done;  // the byte stays for the next load
-                return;
-            }
-            if (split) {
-                bytes[l.store++] = line_end;
-                ++l.splits;
-                l.piece = 0;
-            }
-            bytes[l.store++] = b == 0xFF ? 0x20 : b;
-            ++l.piece;
+        const LoadedByte loaded = load_byte(b, l.piece);
+        // A character needs room for a closing line end after it as well.
+        const std::uint32_t needed = loaded.count + (loaded.ends_line ? 0u : 1u);
+        if (loaded.count != 0 && l.store + needed > l.text.capacity) {
+            l.stop = Stop::Done;  // the byte stays for the next load
+            return;
         }
+        store_loaded(bytes, l.store, l.piece, l.splits, loaded);
         ++in.read_cursor;
         --in.read_count;
-        if (b != line_end)
+        if (b != line_end_byte)
             continue;
         l.line_store = l.store;
         l.line_offset = next_file_offset(in);
@@ -209,8 +195,8 @@ void load_lines(DataArea& data, std::uint16_t count)
         run_loader(data, l);
     // A line cut by the end of the file, or by the capacity, gets its 0x0A;
     // the cut by the capacity is one more split.
-    if (l.store > text.end && text.bytes[l.store - 1] != line_end) {
-        text.bytes[l.store++] = line_end;
+    if (l.store > text.end && text.bytes[l.store - 1] != line_end_byte) {
+        text.bytes[l.store++] = line_end_byte;
         if (l.stop == Stop::Done)
             ++l.splits;
     }

@@ -24,7 +24,6 @@ namespace veltrane {
 
 namespace {
 
-constexpr std::uint8_t line_end = 0x0A;
 constexpr std::uint8_t text_end = 0x1A;
 // A split adds a byte the gap was not opened for; the gap grows by at least
 // this much at a time so that a file of long lines moves the text rarely.
@@ -128,30 +127,14 @@ bool make_room(BufferState& buffer, MergeCopy& c, std::uint32_t n)
     return true;
 }
 
-// The byte rules of loading: NUL and CR dropped, 0xFF a blank, a line of
-// 139 characters split before the next one (0x1A is the copy's).
+// The loader's byte rules (load_byte) into the gap, the room made first
+// (0x1A is the copy's).
 bool store_byte(BufferState& buffer, MergeCopy& c, std::uint8_t b)
 {
-    std::uint8_t* bytes = buffer.text.bytes.data();
-    if (b == 0x00 || b == 0x0D)
-        return true;
-    if (b == line_end) {
-        if (!make_room(buffer, c, 1))
-            return false;
-        bytes[c.store++] = line_end;
-        c.piece = 0;
-        return true;
-    }
-    const bool split = c.piece == longest_line;
-    if (!make_room(buffer, c, split ? 2 : 1))
+    const LoadedByte loaded = load_byte(b, c.piece);
+    if (loaded.count != 0 && !make_room(buffer, c, loaded.count))
         return false;
-    if (split) {
-        bytes[c.store++] = line_end;
-        ++c.splits;
-        c.piece = 0;
-    }
-    bytes[c.store++] = b == 0xFF ? 0x20 : b;
-    ++c.piece;
+    store_loaded(buffer.text.bytes.data(), c.store, c.piece, c.splits, loaded);
     return true;
 }
 
@@ -246,8 +229,8 @@ bool merge_file(DataArea& data, std::span<const std::uint8_t> name)
     close_slot(data, slot);
     // A last line without its line end gets one, so that it does not run
     // into the line after the merged text.
-    if (end == CopyEnd::Done && c.store > insertion && buffer.text.bytes[c.store - 1] != line_end)
-        end = store_byte(buffer, c, line_end) ? CopyEnd::Done : CopyEnd::NoRoom;
+    if (end == CopyEnd::Done && c.store > insertion && buffer.text.bytes[c.store - 1] != line_end_byte)
+        end = store_byte(buffer, c, line_end_byte) ? CopyEnd::Done : CopyEnd::NoRoom;
     if (end != CopyEnd::Done) {
         // Half a file is no merge: the text goes back to what it was.
         close_gap(buffer, std::uint16_t(c.gap_end), std::uint16_t(c.gap_end - insertion));
