@@ -1,6 +1,7 @@
-// The movement commands TOP, BOTTOM, UP, DOWN, LEFT and RIGHT: the command line's side, which
-// reads the count from the shared TokenList. The window and the cursor move only through the
-// movement commands of editing/.
+// The movement commands TOP, UP, DOWN, LEFT and RIGHT: the command line's side, which reads
+// the count from the shared TokenList. The window and the cursor move only through the
+// movement commands of editing/. BOTTOM, whose BOTTOM * reads the file to its end, is a file
+// command (files/cmd_segments.cpp).
 #include <cstdint>
 #include <optional>
 
@@ -38,16 +39,10 @@ std::optional<std::uint16_t> move_amount(DataArea& data, std::uint16_t default_a
 
 } // namespace
 
-// TOP and BOTTOM take no arguments and ignore any given.
+// TOP takes no arguments and ignores any given.
 CommandResult cmd_top(DataArea& data)
 {
     (void)cmd_move_top(data);
-    return CommandResult::Done;
-}
-
-CommandResult cmd_bottom(DataArea& data)
-{
-    (void)cmd_move_bottom(data);
     return CommandResult::Done;
 }
 

@@ -18,9 +18,8 @@ enum class CommandResult : std::uint8_t {
 
 using CommandHandler = CommandResult (*)(DataArea&);
 
-// Moving the window and the cursor.
+// Moving the window and the cursor (BOTTOM, which can pass the file, is a file command).
 CommandResult cmd_top(DataArea& data);
-CommandResult cmd_bottom(DataArea& data);
 CommandResult cmd_up(DataArea& data);
 CommandResult cmd_down(DataArea& data);
 CommandResult cmd_left(DataArea& data);

@@ -10,6 +10,7 @@ namespace veltrane {
 
 struct DataArea;
 
+CommandResult cmd_bottom(DataArea& data);  // BOTTOM *: through the segments to the end of the file
 CommandResult cmd_get(DataArea& data);
 CommandResult cmd_next(DataArea& data);
 CommandResult cmd_put(DataArea& data);

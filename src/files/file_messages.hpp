@@ -56,9 +56,10 @@ enum class FileMessage : std::uint8_t {
     SegmentChanged,     // the first segment loaded; the input has bytes the loader changes
     UnreadAfterMark,    // a CR LF input goes on after its end mark
     ShownAsBytes,       // the input is UTF-8 with characters beyond CP437
+    PassingToEnd,       // BOTTOM *: the part of the input read so far; percent at passing_percent_at
 };
 
-constexpr std::array<MessageString, 41> file_message_texts{{
+constexpr std::array<MessageString, 42> file_message_texts{{
     shared_text::file_not_found,
     "Diskette Directory on Drive   is FULL!!\n",
     "Diskette on Drive  : is FULL!!\n",
@@ -100,8 +101,9 @@ constexpr std::array<MessageString, 41> file_message_texts{{
     "First segment read. The file has bytes the editor cannot keep.\n",
     "File read up to its end mark 1Ah; the text after it is NOT read.\n",
     "UTF-8 text with characters beyond the PC set: shown byte by byte.\n",
+    "Passing text through to END OF FILE:    % read.\n",
 }};
-static_assert(file_message_texts.size() == std::size_t(FileMessage::ShownAsBytes) + 1);
+static_assert(file_message_texts.size() == std::size_t(FileMessage::PassingToEnd) + 1);
 
 constexpr MessageString message_text(FileMessage message)
 {
@@ -113,10 +115,13 @@ constexpr std::size_t directory_full_letter = 28;  // the second blank after "Dr
 constexpr std::size_t diskette_full_letter = 18;   // the blank before the colon
 constexpr std::size_t directory_error_letter = 25;
 constexpr std::size_t name_exists_letter = 36;
+// Where the three digits of the percentage go.
+constexpr std::size_t passing_percent_at = 37;
 static_assert(message_text(FileMessage::DirectoryFull).substr(22, 8) == "Drive   ");
 static_assert(message_text(FileMessage::DisketteFull).substr(12, 8) == "Drive  :");
 static_assert(message_text(FileMessage::DirectoryError).substr(19, 8) == "Drive   ");
 static_assert(message_text(FileMessage::NameExists).substr(30, 8) == "drive  .");
+static_assert(message_text(FileMessage::PassingToEnd).substr(35, 6) == ":    %");
 
 // A double rule across all 80 columns: the dialogs' separator, and row 24 of the
 // options screens.

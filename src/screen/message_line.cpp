@@ -35,11 +35,9 @@ CursorPlace cursor_place(DataArea& data)
     return {args.row, args.column};
 }
 
-void show_message(DataArea& data, bool error, MessageString text)
+// The text on row 25, after the error prefix when there is one.
+void draw_message_row(DataArea& data, bool error, MessageString text)
 {
-    MessageLineState& message = data.screen.message;
-    if ((message.flags & message_flag::showing) != 0)
-        return;  // the first message stays; only the tone of this one sounded
     save_cursor(data);
     set_cursor(data, message_row, 1);
     clear_row(data);
@@ -47,6 +45,14 @@ void show_message(DataArea& data, bool error, MessageString text)
         put_string(data, screen_text(ScreenText::ErrorPrefix));
     put_string(data, text);
     restore_cursor(data);
+}
+
+void show_message(DataArea& data, bool error, MessageString text)
+{
+    MessageLineState& message = data.screen.message;
+    if ((message.flags & message_flag::showing) != 0)
+        return;  // the first message stays; only the tone of this one sounded
+    draw_message_row(data, error, text);
     message.flags |= message_flag::showing;
     flush_keys(data);
 }
@@ -63,6 +69,14 @@ void show_error(DataArea& data, MessageString text)
 {
     play(data, Service::ErrorTone);
     show_message(data, true, text);
+}
+
+void show_progress(DataArea& data, MessageString text)
+{
+    if ((data.screen.message.flags & message_flag::showing) != 0)
+        return;
+    draw_message_row(data, false, text);
+    data.platform.video.present();
 }
 
 void clear_message(DataArea& data)

@@ -15,6 +15,10 @@ struct DataArea;
 void show_info(DataArea& data, MessageString text);
 // ErrorTone, then "ERROR: " and the text from column 8.
 void show_error(DataArea& data, MessageString text);
+// How far a long command has come, drawn on row 25 without a tone and
+// shown at once: it is no message, so a message shown after it takes its
+// place. Nothing is drawn while a message is showing.
+void show_progress(DataArea& data, MessageString text);
 // Removes a showing message and draws the key labels again.
 void clear_message(DataArea& data);
 // Draws the KeyLabelLine on row 25 unless a message is showing.

@@ -141,6 +141,98 @@ TEST_F(Segments, NextWithACountWritesAndReadsThatManyLines)
     EXPECT_EQ(after.substr(0, 8), "row 4---");
 }
 
+// The buffer's text as it would be written.
+std::string written_form(const std::string &text)
+{
+    std::string out;
+    for (const char c : text)
+        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
+TEST_F(Segments, BottomStarPassesTheFileToItsLastLineAndBottomAloneStaysInTheText)
+{
+    const std::string file = numbered(1, 1500);
+    m.begin(file, Output::Separate, 4096);
+    m.command("BOTTOM");
+    EXPECT_EQ(cmd_bottom(d), CommandResult::Done);
+    EXPECT_FALSE(at_eof());
+    EXPECT_EQ(m.files.text("A:OUT.TXT"), "");
+    EXPECT_EQ(d.session.cursor.row, window_rows);
+
+    m.command("BOTTOM *");
+    EXPECT_EQ(cmd_bottom(d), CommandResult::Done);
+    EXPECT_TRUE(at_eof());
+    EXPECT_EQ(d.buffer.text.flags & buffer_flag::next_in_progress, 0);
+    EXPECT_EQ(m.row(25), "Complete file has now been read.");
+    EXPECT_NE(m.row(24).find("END OF TEXT"), std::string::npos);
+    EXPECT_NE(m.row(23).find("row 1500---"), std::string::npos);
+    EXPECT_NE(m.row(1).find("row 1478---"), std::string::npos);
+    EXPECT_EQ(d.session.cursor.row, window_rows - 1);
+    // Nothing is lost or doubled, and the last segment nearly fills the load.
+    EXPECT_EQ(m.files.text("A:OUT.TXT") + written_form(m.text()), file);
+    EXPECT_GT(m.text().size(), d.buffer.text.load_limit * 9u / 10);
+
+    clear_message(d);
+    m.command("BOTTOM *");  // at the end already: to the last line only
+    EXPECT_EQ(cmd_bottom(d), CommandResult::Done);
+    EXPECT_EQ(m.row(25).find("Input file"), std::string::npos);
+    EXPECT_EQ(d.session.cursor.row, window_rows - 1);
+    d.buffer.text.flags |= buffer_flag::modified;
+    run_end(d);
+    ASSERT_EQ(d.session.edit_mode, EditMode::FileEnded);
+    EXPECT_EQ(m.files.text("A:OUT.TXT"), file + "\x1a");
+}
+
+TEST_F(Segments, BottomStarStopsAtAReadErrorPassedAndGoesOnWhenAskedAgain)
+{
+    const std::string file = numbered(1, 1500);
+    m.begin(file, Output::Separate, 4096);
+    m.files.fault = {false, 4, 20000, 1};
+    m.keyboard.type("P");
+    m.command("BOTTOM *");
+    EXPECT_EQ(cmd_bottom(d), CommandResult::Done);
+    EXPECT_FALSE(at_eof());
+    EXPECT_EQ(m.row(25), "ERROR: Input file could NOT be read to its end. Use GET to try again.");
+    const std::string so_far = m.files.text("A:OUT.TXT") + written_form(m.text());
+    EXPECT_EQ(so_far, file.substr(0, so_far.size()));
+    EXPECT_LT(so_far.size(), 20000u);
+    clear_message(d);
+    m.command("BOTTOM *");
+    EXPECT_EQ(cmd_bottom(d), CommandResult::Done);
+    EXPECT_TRUE(at_eof());
+    EXPECT_EQ(m.files.text("A:OUT.TXT") + written_form(m.text()), file);
+}
+
+TEST_F(Segments, BottomStarAtAFullDiskTakesTheDialogsAnswer)
+{
+    const std::string file = numbered(1, 1500);
+    {
+        SCOPED_TRACE("another drive");
+        m.begin(file, Output::Separate, 4096);
+        m.files.space[0] = 10240;
+        m.keyboard.type("1B");
+        m.command("BOTTOM *");
+        EXPECT_EQ(cmd_bottom(d), CommandResult::Done);
+        EXPECT_TRUE(at_eof());
+        EXPECT_GT(m.files.text("A:OUT.TXT").size(), 10240u - 512);
+        EXPECT_EQ(m.files.text("A:OUT.TXT") + m.files.text("B:OUT.TXT") + written_form(m.text()),
+                  file);
+    }
+    {
+        SCOPED_TRACE("quit");
+        test::FilesMachine other;
+        other.begin(file, Output::ReplacesInput, 4096);
+        other.files.space[0] = 10240;
+        other.keyboard.type("3");
+        other.command("BOTTOM *");
+        EXPECT_EQ(cmd_bottom(other.d), CommandResult::Done);
+        EXPECT_EQ(other.d.session.edit_mode, EditMode::FileEnded);
+        EXPECT_FALSE(other.files.has("A:IN.TMP"));
+        EXPECT_EQ(other.files.text("A:IN.TXT"), file);
+    }
+}
+
 // FILES: the four fields of the status line in the states a user meets.
 std::string status_line(const std::string &in, const std::string &st, const std::string &out,
                         const std::string &ext)
