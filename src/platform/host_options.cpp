@@ -45,6 +45,7 @@ const char* const usage_text =
     "                field (NEW FILE), Enter, type its name as OUTPUT FILE,\n"
     "                Enter, F9. --edit does all of this.\n"
     "  save          F2 (SWAP, to the command line), END, Enter: writes the file\n"
+    "  file's end    F2, BOTTOM *, Enter: through a large file to its last line\n"
     "  no saving     F2, QUIT, Enter: leaves the file as it was\n"
     "  search        F2, SD /text/, Enter; F9 (SRCH D) finds the next one\n"
     "  change        F2, CD /old/new/ *, Enter: every one below the cursor\n"

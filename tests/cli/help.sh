@@ -1,11 +1,11 @@
 #!/bin/sh
 # --help: the usage, then how to reach editing, save, leave without saving,
-# search and change; --edit without a file is bad usage.
+# search and change, the end of a large file; --edit without a file is bad usage.
 veltrane=$1
 fail=0
 out=$("$veltrane" --help) || { echo "--help exits $?"; fail=1; }
 for want in 'usage: veltrane' '--edit FILE' 'F9 (EDIT)' 'F2 (SWAP' 'END, Enter' 'QUIT, Enter' \
-            'SD /text/' 'CD /old/new/' 'UNDO (F8)' 'F1 (KEYS)' 'End  ' 'Ctrl+End' 'F3 (LINE)'; do
+            'SD /text/' 'CD /old/new/' 'BOTTOM *' 'UNDO (F8)' 'F1 (KEYS)' 'End  ' 'Ctrl+End' 'F3 (LINE)'; do
     case $out in
     *"$want"*) ;;
     *) echo "--help does not say: $want"; fail=1 ;;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "buffer/line_store.hpp"
 #include "commands/tokenize.hpp"
@@ -16,8 +17,23 @@
 
 namespace veltrane::test {
 
+// The video device, noting row 25 each time the screen is shown before
+// the next key (a long command's progress).
+struct PresentingVideo final : VideoDevice {
+    std::vector<std::string> shown_row_25;
+    void present() override
+    {
+        std::string row;
+        for (int c = 0; c < video_columns; ++c)
+            row += char(memory()[std::size_t(24 * video_columns + c)].character);
+        while (!row.empty() && row.back() == ' ')
+            row.pop_back();
+        shown_row_25.push_back(row);
+    }
+};
+
 struct FilesMachine {
-    VideoDevice video;
+    PresentingVideo video;
     QueueKeyboard keyboard;
     ToneRecorder sound;
     StubProcess process;

@@ -184,6 +184,34 @@ TEST_F(Segments, BottomStarPassesTheFileToItsLastLineAndBottomAloneStaysInTheTex
     EXPECT_EQ(m.files.text("A:OUT.TXT"), file + "\x1a");
 }
 
+TEST_F(Segments, BottomStarShowsHowFarItHasComeInALargeFile)
+{
+    const std::string file = numbered(1, 180000);  // 5 MB
+    m.begin(file, Output::Separate, 4096);
+    m.sound.tones.clear();
+    m.command("BOTTOM *");
+    EXPECT_EQ(cmd_bottom(d), CommandResult::Done);
+    EXPECT_TRUE(at_eof());
+    std::vector<int> percents;
+    for (const std::string &row : m.video.shown_row_25) {
+        const std::string head = "Passing text through to END OF FILE: ";
+        if (row.rfind(head, 0) != 0)
+            continue;
+        EXPECT_EQ(row.size(), head.size() + 10) << row;
+        EXPECT_EQ(row.substr(row.size() - 7), "% read.") << row;
+        percents.push_back(std::stoi(row.substr(head.size(), 3)));
+    }
+    // One a step of 2 MB read, each a segment or so past its step.
+    const std::size_t step = 2 * 1024 * 1024;
+    ASSERT_EQ(percents.size(), file.size() / step);
+    for (std::size_t k = 0; k < percents.size(); ++k) {
+        EXPECT_GE(percents[k], int((k + 1) * step * 100 / file.size())) << k;
+        EXPECT_LE(percents[k], int(((k + 1) * step + 4096) * 100 / file.size())) << k;
+    }
+    EXPECT_EQ(m.row(25), "Complete file has now been read.");
+    EXPECT_EQ(m.sound.tones, (std::vector<std::string>{"InfoTone"})) << "none for the progress";
+}
+
 TEST_F(Segments, BottomStarStopsAtAReadErrorPassedAndGoesOnWhenAskedAgain)
 {
     const std::string file = numbered(1, 1500);
