@@ -260,13 +260,20 @@ bool pass_to_last_segment(DataArea& data)
     return true;
 }
 
-// The window at the end of the text, the cursor on its last line.
+// The window at the end of the text, the cursor on its last line. Lines
+// that take more than one row can keep BOTTOM's window from reaching END
+// OF TEXT; it then moves on row by row until it does.
 void show_last_line(DataArea& data)
 {
     BufferState& buffer = data.buffer;
     rebuild_window_from_top(data);
     if (row_line(buffer, window_rows) != &buffer.end_marker)
         (void)go_bottom(data);
+    for (int step = 0; step < window_rows && row_line(buffer, window_rows) != &buffer.end_marker &&
+                       row_line(buffer, 1) != &buffer.end_marker;
+         ++step)
+        if (!scroll_forward(data, 1))
+            break;
     int row = 1;
     while (row < window_rows && row_line(buffer, row) != &buffer.end_marker)
         ++row;

@@ -184,6 +184,21 @@ TEST_F(Segments, BottomStarPassesTheFileToItsLastLineAndBottomAloneStaysInTheTex
     EXPECT_EQ(m.files.text("A:OUT.TXT"), file + "\x1a");
 }
 
+TEST_F(Segments, BottomStarShowsTheEndWhenLinesTakeTwoRows)
+{
+    std::string file;
+    for (int i = 1; i <= 400; ++i)
+        file += "row " + std::to_string(i) + std::string(20, '\t') + "end " + std::to_string(i) + "\r\n";
+    m.begin(file, Output::Separate, 4096);
+    m.command("BOTTOM *");
+    EXPECT_EQ(cmd_bottom(d), CommandResult::Done);
+    EXPECT_TRUE(at_eof());
+    EXPECT_NE(m.row(24).find("END OF TEXT"), std::string::npos) << m.row(24);
+    EXPECT_NE(m.row(23).find("end 400"), std::string::npos) << m.row(23);
+    EXPECT_NE(m.row(22).find("row 400"), std::string::npos) << m.row(22);
+    EXPECT_EQ(d.session.cursor.row, window_rows - 1);
+}
+
 TEST_F(Segments, BottomStarShowsHowFarItHasComeInALargeFile)
 {
     const std::string file = numbered(1, 180000);  // 5 MB
