@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <set>
+#include <string_view>
+#include <unordered_set>
 
 namespace veltrane {
 
@@ -86,7 +87,18 @@ ShortName alias_of(std::string_view host, unsigned number)
     return form;
 }
 
-bool alias_free(const ShortName& form, const std::set<ShortName>& taken)
+// The forms in use while a directory is named, found by a hash of their
+// eleven bytes.
+struct FormHash {
+    std::size_t operator()(const ShortName& form) const
+    {
+        return std::hash<std::string_view>{}(
+            std::string_view(reinterpret_cast<const char*>(form.data()), form.size()));
+    }
+};
+using FormSet = std::unordered_set<ShortName, FormHash>;
+
+bool alias_free(const ShortName& form, const FormSet& taken)
 {
     return taken.count(form) == 0 && !is_device_name(form);
 }
@@ -214,7 +226,7 @@ std::vector<ListedName> assign_short_names(std::vector<std::string> hosts, NameM
     std::vector<ListedName> listed(hosts.size());
     std::vector<bool> named(hosts.size(), false);
     std::vector<bool> remembered(hosts.size(), false);  // named by the memory as before
-    std::set<ShortName> taken;
+    FormSet taken(hosts.size() * 2);
     for (std::size_t i = 0; i < hosts.size(); ++i) {  // names known keep their forms
         listed[i].host = std::move(hosts[i]);
         const auto known = memory.records.find(listed[i].host);
@@ -225,7 +237,7 @@ std::vector<ListedName> assign_short_names(std::vector<std::string> hosts, NameM
             remembered[i] = true;
         }
     }
-    std::set<ShortName> claimed;  // forms new 8.3 names took from gone ones
+    FormSet claimed;  // forms new 8.3 names took from gone ones
     for (std::size_t i = 0; i < hosts.size(); ++i) {  // new 8.3 names take their own
         if (named[i] || !short_form_of(listed[i].host, listed[i].form) || taken.count(listed[i].form))
             continue;
