@@ -37,9 +37,11 @@ cmp -s "$work/open.dump" "$work/open-edit.dump" || { echo "1. --edit differs fro
 
 run type "$start<Down><Ins>Hello. <Del><BS>" sample.txt
 expect "3. type" "$(row type 2)" "Hello. sample file"
-run undo "$start<Down><Ins>Hello. <Down><F8>" sample.txt
+run undo "$start<Down><Ins>Hello. <F8>" sample.txt
 expect "3. undo" "$(row undo 2)" ".║A sample file"
-run redo "$start<Down><Ins>Hello. <Down><F8><F1><F2>" sample.txt
+run undo-left "$start<Down><Ins>Hello. <Down><F8>" sample.txt
+expect "3. undo after leaving the line" "$(row undo-left 2)" ".║A sample file"
+run redo "$start<Down><Ins>Hello. <F8><F1><F2>" sample.txt
 expect "3. redo" "$(row redo 2)" ".║Hello. A sample file"
 run insert "$start<Down><F5>A new line<Enter>and another<Down>" sample.txt
 expect "4. insert" "$(row insert 3)" "A new line"
