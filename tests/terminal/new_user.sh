@@ -27,15 +27,8 @@ wait_for_screen 'OUTPUT FILE ══► A:NOTES.TXT' || exit 1
 $t send-keys -t 0 Enter
 wait_for_screen '9 EDIT ' || exit 1
 $t send-keys -t 0 F9
-wait_for_screen 'START OF TEXT' || exit 1
-wait_for_screen 'first line' || exit 1
-# Down to the first line, type over its first word.
-$t send-keys -t 0 Down
-$t send-keys -t 0 -l 'FIRST'
-wait_for_screen 'FIRST line' || exit 1
-# SWAP to the command line and END there.
-$t send-keys -t 0 F2
-wait_for_format '#{cursor_y},#{cursor_x}' 23,9 || exit 1
+# Type over the first line's first word, SWAP to the command line, END there.
+type_first_then_swap || exit 1
 $t send-keys -t 0 -l 'END'
 $t send-keys -t 0 Enter
 wait_for_screen ' Primary Options ' || exit 1
