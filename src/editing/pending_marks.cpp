@@ -30,17 +30,17 @@ void second_to_first(DataArea& data)
 
 } // namespace
 
-bool row_line_offset(DataArea& data, int row, std::uint16_t& offset)
+bool row_line_offset(BufferState& buffer, int row, std::uint16_t& offset)
 {
-    const LineRecord* line = row_line(data.buffer, row);
+    const LineRecord* line = row_line(buffer, row);
     if (line == nullptr)
         return false;
     if ((line->entry_options & entry_option::end_marker) != 0) {
-        offset = data.buffer.text.end;
+        offset = buffer.text.end;
         return true;
     }
     // The rest of a line too long for one row is no line of its own.
-    const LineRecord* above = row_line(data.buffer, row - 1);
+    const LineRecord* above = row_line(buffer, row - 1);
     if ((line->entry_options & entry_option::fixed) != 0 || (above != nullptr && above->continues))
         return false;
     offset = line->buffer_offset;
@@ -66,7 +66,7 @@ void release_pending(DataArea& data, PendingSlot slot, bool reset_field)
         for (int row = 1; reset_field && row <= window_rows; ++row) {
             std::uint16_t offset = 0;
             LineRecord* prefix = row_prefix(data.buffer, row);
-            if (prefix == nullptr || !row_line_offset(data, row, offset) || offset != at)
+            if (prefix == nullptr || !row_line_offset(data.buffer, row, offset) || offset != at)
                 continue;
             reset_prefix(*prefix, row_line(data.buffer, row)->selector != 0 ? 1 : 0);
             redraw_rows(data, row, 1);

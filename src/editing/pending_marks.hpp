@@ -45,7 +45,7 @@ void reset_prefix(LineRecord& prefix, std::uint8_t selector);
 [[nodiscard]] bool pending_at(const DataArea& data, std::uint16_t offset, PendingSlot& slot);
 // The offset a command typed on the row names: a text line's first byte, the
 // end of the text for END OF TEXT; false for any other row.
-[[nodiscard]] bool row_line_offset(DataArea& data, int row, std::uint16_t& offset);
+[[nodiscard]] bool row_line_offset(BufferState& buffer, int row, std::uint16_t& offset);
 // Drops one pending record, its field back to the dots unless the user is
 // typing over it.
 void release_pending(DataArea& data, PendingSlot slot, bool reset_field = true);

@@ -246,14 +246,14 @@ bool set_mark(DataArea& data)
 namespace {
 
 // The row on which the marked place shows in the window, 0 if none.
-int landing_row(DataArea& data, std::uint16_t mark, bool on_start)
+int landing_row(BufferState& buffer, std::uint16_t mark, bool on_start)
 {
     for (int row = 1; row <= window_rows; ++row) {
-        const RowKind kind = kind_of(data.buffer, row);
+        const RowKind kind = kind_of(buffer, row);
         if ((on_start && kind == RowKind::Start) ||
-            (!on_start && mark == data.buffer.text.end && kind == RowKind::End) ||
+            (!on_start && mark == buffer.text.end && kind == RowKind::End) ||
             (!on_start && kind == RowKind::Text &&
-             row_line(data.buffer, row)->buffer_offset == mark))
+             row_line(buffer, row)->buffer_offset == mark))
             return row;
     }
     return 0;
@@ -285,7 +285,7 @@ bool swap_mark(DataArea& data)
             (void)lines_back(text, mark, std::uint16_t(back), top);
         release_rows(data.buffer, 1, window_rows);
         fill_rows(data.buffer, data.options, 1, top, window_rows);
-        row = landing_row(data, mark, on_start);
+        row = landing_row(data.buffer, mark, on_start);
     }
     redraw_rows(data, 1, window_rows);
     set_cursor_row(data.session, row == 0 ? r : row);

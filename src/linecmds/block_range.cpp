@@ -101,7 +101,7 @@ void rebuild_window(DataArea& data, const BlockOperation& op)
     redraw_rows(data, 1, window_rows);
     for (int r = 1; r <= window_rows; ++r) {
         std::uint16_t offset = 0;
-        if (row_line_offset(data, r, offset) && offset == line) {
+        if (row_line_offset(data.buffer, r, offset) && offset == line) {
             data.session.entry = {1, std::uint8_t(r > 1 ? r - 1 : 1)};
             break;
         }

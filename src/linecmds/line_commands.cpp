@@ -179,7 +179,7 @@ bool parse_line_command(DataArea& data, const LineRecord& prefix, int row)
     work.text_length = prefix_text_size;
     work.screen_row = std::uint8_t(row);
     std::uint16_t at = 0;
-    if (!row_line_offset(data, row, at))
+    if (!row_line_offset(data.buffer, row, at))
         return fail(data, LineMessage::NotAllowedHere);
     work.line_length = std::uint16_t(at >= data.buffer.text.end
                                          ? 0

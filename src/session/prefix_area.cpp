@@ -38,7 +38,7 @@ FieldExit edit_prefix(DataArea& data, LineRecord& prefix, int row)
 {
     std::uint16_t offset = 0;
     PendingSlot slot = PendingSlot::First;
-    const bool pending = row_line_offset(data, row, offset) && pending_at(data, offset, slot);
+    const bool pending = row_line_offset(data.buffer, row, offset) && pending_at(data, offset, slot);
     FieldExit exit;
     if (!pending) {
         prefix.selector = pending_selector;
