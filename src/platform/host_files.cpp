@@ -168,18 +168,25 @@ std::uint8_t HostFileSystem::try_open(FileControlBlock& fcb, std::uint8_t drive,
 
 std::uint8_t HostFileSystem::create(FileControlBlock& fcb)
 {
+    return create_file(fcb, CreateKind::Ordinary);
+}
+
+std::uint8_t HostFileSystem::create_file(FileControlBlock& fcb, CreateKind kind)
+{
     std::uint8_t drive = 0;
     ShortName name{};
     if (!single_target(fcb, drive, name))
         return 0xFF;
     faults.note_open(drive);
     return until_answered(drive, [&](HostError& error) {
-        return try_create(fcb, drive, name, error);
+        return try_create(fcb, drive, name, kind, error);
     });
 }
 
+// One attempt of either create: the drive ready and not write protected, its
+// listing read; then what the kind makes of the name.
 std::uint8_t HostFileSystem::try_create(FileControlBlock& fcb, std::uint8_t drive,
-                                        const ShortName& name, HostError& error)
+                                        const ShortName& name, CreateKind kind, HostError& error)
 {
     if (!ready(drive, true, error))
         return 0xFF;
@@ -191,17 +198,26 @@ std::uint8_t HostFileSystem::try_create(FileControlBlock& fcb, std::uint8_t driv
     const std::vector<ListedName>* listed = nullptr;
     if (root.fd < 0 || !list_drive(root.fd, drive, listed, error))
         return 0xFF;
+    const ListedName* entry = find_name(*listed, name);
+    return kind == CreateKind::Private ? create_private_file(fcb, root.fd, drive, name, entry)
+                                       : create_ordinary(fcb, root.fd, drive, name, entry, error);
+}
+
+std::uint8_t HostFileSystem::create_ordinary(FileControlBlock& fcb, int root, std::uint8_t drive,
+                                             const ShortName& name, const ListedName* entry,
+                                             HostError& error)
+{
     int fd = -1;
-    if (const ListedName* entry = find_name(*listed, name)) {
+    if (entry != nullptr) {
         struct stat old {};
-        const bool sized = ::fstatat(root.fd, entry->host.c_str(), &old, 0) == 0;
-        fd = open_writable(root.fd, drive, entry->host, O_RDWR | O_TRUNC);
+        const bool sized = ::fstatat(root, entry->host.c_str(), &old, 0) == 0;
+        fd = open_writable(root, drive, entry->host, O_RDWR | O_TRUNC);
         if (fd >= 0 && sized)
             faults.resize(drive, std::uint64_t(old.st_size), 0);
     } else {
         if (faults.fails(drive, DriveFaultKind::DirFull))
             return 0xFF;
-        fd = ::openat(root.fd, new_host_name(drive, name).c_str(),
+        fd = ::openat(root, new_host_name(drive, name).c_str(),
                       O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     }
     if (fd < 0) {

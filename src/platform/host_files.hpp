@@ -173,11 +173,18 @@ private:
     std::uint8_t try_open(FileControlBlock& fcb, std::uint8_t drive, const ShortName& name,
                           bool for_writing, HostError& error);
     std::uint8_t open_named(FileControlBlock& fcb, bool for_writing);
+    // What a create makes: an ordinary file (one of the name is emptied) or a
+    // private one, new and the owner's only (one of the name is replaced only
+    // when it is a plain file of ours).
+    enum class CreateKind : std::uint8_t { Ordinary, Private };
+    std::uint8_t create_file(FileControlBlock& fcb, CreateKind kind);
     std::uint8_t try_create(FileControlBlock& fcb, std::uint8_t drive, const ShortName& name,
-                            HostError& error);
+                            CreateKind kind, HostError& error);
+    std::uint8_t create_ordinary(FileControlBlock& fcb, int root, std::uint8_t drive,
+                                 const ShortName& name, const ListedName* entry, HostError& error);
+    std::uint8_t create_private_file(FileControlBlock& fcb, int root, std::uint8_t drive,
+                                     const ShortName& name, const ListedName* entry);
     std::uint8_t try_remove(std::uint8_t drive, const ShortName& name, HostError& error);
-    std::uint8_t try_create_private(FileControlBlock& fcb, std::uint8_t drive,
-                                    const ShortName& name, HostError& error);
     // The drive's directory and the host name of the entry a block names;
     // fd -1 when there is none.
     ScopedFd entry_of(const FileControlBlock& fcb, std::string& host);

@@ -18,42 +18,26 @@ namespace veltrane {
 
 std::uint8_t HostFileSystem::create_private(FileControlBlock& fcb)
 {
-    std::uint8_t drive = 0;
-    ShortName name{};
-    if (!single_target(fcb, drive, name))
-        return 0xFF;
-    faults.note_open(drive);
-    return until_answered(drive, [&](HostError& error) {
-        return try_create_private(fcb, drive, name, error);
-    });
+    return create_file(fcb, CreateKind::Private);
 }
 
-std::uint8_t HostFileSystem::try_create_private(FileControlBlock& fcb, std::uint8_t drive,
-                                                const ShortName& name, HostError& error)
+std::uint8_t HostFileSystem::create_private_file(FileControlBlock& fcb, int root,
+                                                 std::uint8_t drive, const ShortName& name,
+                                                 const ListedName* entry)
 {
-    if (!ready(drive, true, error))
-        return 0xFF;
-    if (faults.fails(drive, DriveFaultKind::Protect)) {
-        error.raise(0x00, true);
-        return 0xFF;
-    }
-    const ScopedFd root(open_root(drive, true, error));
-    const std::vector<ListedName>* listed = nullptr;
-    if (root.fd < 0 || !list_drive(root.fd, drive, listed, error))
-        return 0xFF;
     std::string host = new_host_name(drive, name);
-    if (const ListedName* entry = find_name(*listed, name)) {
+    if (entry != nullptr) {
         struct stat old {};
-        if (::fstatat(root.fd, entry->host.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0 ||
+        if (::fstatat(root, entry->host.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(old.st_mode) || old.st_uid != ::geteuid() ||
-            ::unlinkat(root.fd, entry->host.c_str(), 0) != 0)
+            ::unlinkat(root, entry->host.c_str(), 0) != 0)
             return 0xFF;  // not a stale file of ours: left alone
         faults.resize(drive, std::uint64_t(old.st_size), 0);
         host = entry->host;
     } else if (faults.fails(drive, DriveFaultKind::DirFull)) {
         return 0xFF;
     }
-    const int fd = ::openat(root.fd, host.c_str(),
+    const int fd = ::openat(root, host.c_str(),
                             O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     struct stat info {};
     if (fd < 0 || ::fstat(fd, &info) != 0) {
