@@ -163,6 +163,7 @@ private:
         std::uint64_t ahead_length = 0;        // its bytes; 0 once a write or size change drops it
         std::vector<std::uint8_t> behind;      // written from behind_start, not yet on the host
         std::uint64_t behind_start = 0;
+        std::uint64_t reserved_end = 0;        // space taken ahead of the size (fallocate) to here
         bool created = false;                  // made new (or emptied) by this open
         bool written = false;                  // a write or a size change went to it: synced at close
         bool format_known = false;             // format holds the scan's result
@@ -282,6 +283,12 @@ private:
     // Keeps a write's bytes in the write-behind run when they continue it
     // and it has room; false when they must go to the host now.
     bool hold(OpenFile& file, std::uint64_t offset, std::uint64_t bytes);
+    // Whether the file has its space up to end already: taken ahead, a run
+    // at a time, by the host (never while an injected full drive counts
+    // the space), so that writes that grow the file into it may wait.
+    bool space_taken(OpenFile& file, std::uint64_t end);
+    // Gives back the space taken ahead beyond the file's end.
+    void give_back_space(OpenFile& file);
     // Writes the waiting bytes; false with errno set, the rest still waiting.
     bool flush(OpenFile& file);
     // Other handles on the file: their waiting bytes go out, read-ahead runs

@@ -22,6 +22,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,7 +147,8 @@ int HostFileSystem::release(OpenFile& file)
 {
     if (file.fd < 0)
         return 0;
-    (void)flush(file);  // the last chance; a close has reported any failure already
+    if (flush(file))  // the last chance; a close has reported any failure already
+        give_back_space(file);
     struct stat info {};
     if (file.shared && ::fstat(file.fd, &info) == 0) {
         file.size = std::uint64_t(info.st_size);
@@ -202,6 +206,32 @@ bool HostFileSystem::flush(OpenFile& file)
     }
     file.behind.clear();
     return true;
+}
+
+bool HostFileSystem::space_taken(OpenFile& file, std::uint64_t end)
+{
+    if (end <= file.reserved_end)
+        return true;
+    if (faults.space_end(file.drive, file.size) != std::numeric_limits<std::uint64_t>::max())
+        return false;
+    const std::uint64_t from = std::max(file.size, file.reserved_end);
+    const std::uint64_t to = end + run_size;
+    // Space taken is no leave to grow past the process's file-size limit.
+    rlimit size_limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &size_limit) != 0 ||
+        (size_limit.rlim_cur != RLIM_INFINITY && to > std::uint64_t(size_limit.rlim_cur)))
+        return false;
+    if (::fallocate(file.fd, FALLOC_FL_KEEP_SIZE, off_t(from), off_t(to - from)) != 0)
+        return false;  // no room for a run ahead (or no such call): the writes go out at once
+    file.reserved_end = to;
+    return true;
+}
+
+void HostFileSystem::give_back_space(OpenFile& file)
+{
+    if (file.reserved_end > file.size && file.writable)
+        (void)::ftruncate(file.fd, off_t(file.size));  // frees the blocks past the end
+    file.reserved_end = 0;
 }
 
 bool HostFileSystem::flush_all()
@@ -291,6 +321,8 @@ std::uint8_t HostFileSystem::close(FileControlBlock& fcb)
         error.raise(write_error_code(errno), true);
         lost = !retry(error, file->drive);
     }
+    if (!lost)
+        give_back_space(*file);
     // What was written is on the disk before the close succeeds; a new
     // file's directory entry too.
     while (!passed && !lost && file->written) {
@@ -420,12 +452,14 @@ WriteResult HostFileSystem::try_write(OpenFile& file, FileControlBlock& fcb, std
     if (full)
         records = limit > offset ? std::min(records, (limit - offset) / record) : 0;
     file.ahead_length = 0;
-    // Only bytes over what the file holds already may wait: a write that
-    // grows the file needs new space, and the host must say at this call
-    // whether it has it, so that the records it takes are the records
-    // counted written. So a write that grows the file or fills the disk
-    // goes out at once, after what waits.
-    const bool may_wait = !full && offset + records * record <= size;
+    // Only bytes over what the file holds already, or into the space taken
+    // ahead for it, may wait: a write that grows the file needs new space,
+    // and the host must say at this call whether it has it, so that the
+    // records it takes are the records counted written. So any other write
+    // that grows the file, or fills the disk, goes out at once, after what
+    // waits.
+    const bool may_wait = !full && (offset + records * record <= size ||
+                                    space_taken(file, offset + records * record));
     std::uint64_t put = 0;
     if (may_wait && hold(file, offset, records * record)) {
         put = records * record;
@@ -503,6 +537,7 @@ WriteResult HostFileSystem::try_set_size(OpenFile& file, FileControlBlock& fcb, 
         return WriteResult::DiskFull;
     }
     faults.resize(file.drive, size, new_size);
+    file.reserved_end = 0;  // a cut freed what was taken ahead, a growth takes none
     file.size = new_size;
     file.written = true;
     set_file_size(fcb, new_size);

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <random>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "host_files_fixture.hpp"
 
@@ -263,6 +264,25 @@ TEST_F(Runs, AFullDiskIsTheDiskFullOfTheWriteThatMeetsIt)
     EXPECT_EQ(files.close(block), 0);
     EXPECT_TRUE(script.seen.empty());
     EXPECT_EQ(get("a/out.txt"), text.substr(0, 1536));
+}
+
+// Writes that grow a file wait in runs once the host has taken the space
+// for them ahead; the close gives back what the file did not use.
+TEST_F(Runs, GrowingWritesIntoSpaceTakenAheadComeOutWholeAndLeaveNoSpareSpace)
+{
+    ASSERT_TRUE(configure());
+    FileControlBlock block = fcb("grown.txt");
+    ASSERT_EQ(files.create(block), 0);
+    const std::string text = pattern(300000, 4);
+    for (std::size_t at = 0; at < text.size(); at += 512)
+        ASSERT_EQ(write_at(block, std::uint32_t(at), text.substr(at, 512)), WriteResult::Ok);
+    EXPECT_EQ(size_field(block), text.size());
+    EXPECT_EQ(files.close(block), 0);
+    EXPECT_EQ(get("a/grown.txt"), text);
+    struct stat info {};
+    ASSERT_EQ(::stat((top / "a/grown.txt").c_str(), &info), 0);
+    EXPECT_LE(std::uint64_t(info.st_blocks) * 512, (text.size() / 4096 + 2) * 4096)
+        << "the space taken ahead is given back";
 }
 
 } // namespace
