@@ -17,13 +17,6 @@ namespace veltrane {
 
 namespace {
 
-// A MacroRecord's bytes: the type, the length (16 bits) and the characters.
-constexpr std::size_t type_at = 0;
-constexpr std::size_t length_at = 1;
-constexpr std::size_t data_at = 3;
-constexpr std::size_t longest_data = macro_record_size - data_at;  // 30
-constexpr std::uint8_t text_macro = 0x81;
-constexpr std::uint8_t file_macro = 0x82;
 
 enum class MacroMessage : std::uint8_t {
     InvalidKey,
@@ -69,7 +62,7 @@ std::optional<std::size_t> record_number(std::span<const std::uint8_t> key)
 
 bool is_defined(const MacroRecord& record)
 {
-    return (record.bytes[type_at] & 0x80) != 0;
+    return (record.bytes[macro_byte::type] & macro_type::defined) != 0;
 }
 
 void add_to_count(ProfileOptions& options, int change)
@@ -96,10 +89,10 @@ void store(DataArea& data, MacroRecord& record, std::uint8_t type,
 {
     if (!is_defined(record))
         add_to_count(data.options, 1);
-    record.bytes[type_at] = type;
-    record.bytes[length_at] = std::uint8_t(string.size());
-    record.bytes[length_at + 1] = 0;
-    std::ranges::copy(string, record.bytes.begin() + data_at);
+    record.bytes[macro_byte::type] = type;
+    record.bytes[macro_byte::length] = std::uint8_t(string.size());
+    record.bytes[macro_byte::length + 1] = 0;
+    std::ranges::copy(string, record.bytes.begin() + macro_byte::text);
 }
 
 } // namespace
@@ -122,8 +115,8 @@ CommandResult cmd_macro(DataArea& data)
     if (kind == 'D') {
         if (is_defined(record))
             add_to_count(data.options, -1);
-        record.bytes[type_at] = 0;
-        record.bytes[length_at] = record.bytes[length_at + 1] = 0;
+        record.bytes[macro_byte::type] = 0;
+        record.bytes[macro_byte::length] = record.bytes[macro_byte::length + 1] = 0;
         play(data, Service::ClickHigh);
         return CommandResult::Done;
     }
@@ -140,11 +133,11 @@ CommandResult cmd_macro(DataArea& data)
         show(data, MacroMessage::NullData);
         return CommandResult::Done;
     }
-    if (string.size() > longest_data) {
-        string = string.first(longest_data);
+    if (string.size() > longest_macro_text) {
+        string = string.first(longest_macro_text);
         show(data, MacroMessage::Truncated);
     }
-    store(data, record, kind == 'P' ? text_macro : file_macro, string);
+    store(data, record, kind == 'P' ? macro_type::text : macro_type::file, string);
     play(data, Service::ClickHigh);
     return CommandResult::Done;
 }

@@ -270,13 +270,15 @@ KeyResult key_file_macro(DataArea& data)
         return KeyResult::Done;
     }
     const auto& bytes = data.options.macros[number].bytes;
-    const std::size_t length = std::min<std::size_t>(bytes[1] | (bytes[2] << 8), bytes.size() - 3);
-    if ((bytes[0] & 0x83) != 0x82 || length == 0) {
+    const std::size_t length = std::min<std::size_t>(
+        bytes[macro_byte::length] | (bytes[macro_byte::length + 1] << 8), longest_macro_text);
+    const std::uint8_t kind = macro_type::defined | macro_type::kind_bits;
+    if ((bytes[macro_byte::type] & kind) != macro_type::file || length == 0) {
         play(data, Service::ClickLow);
         return KeyResult::Done;
     }
     if (merge_allowed(data))
-        (void)merge_file(data, std::span(bytes).subspan(3, length));
+        (void)merge_file(data, std::span(bytes).subspan(macro_byte::text, length));
     return KeyResult::Done;
 }
 

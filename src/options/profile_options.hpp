@@ -16,6 +16,7 @@ constexpr std::uint8_t edit_in_place = 0x40;
 constexpr std::uint8_t backup_file = 0x20;
 constexpr std::uint8_t read_input = 0x10;
 constexpr std::uint8_t recycle = 0x08;
+constexpr std::uint8_t unused = 0x07;  // 0 in every sound profile
 } // namespace file_switch
 
 namespace edit_switch {
@@ -25,15 +26,32 @@ constexpr std::uint8_t auto_indent = 0x20;
 constexpr std::uint8_t mask_input = 0x10;
 constexpr std::uint8_t auto_scroll = 0x08;
 constexpr std::uint8_t word_wrapping = 0x04;
+constexpr std::uint8_t unused = 0x03;  // 0 in every sound profile
 } // namespace edit_switch
 
 constexpr std::size_t macro_count_limit = 36;
 constexpr std::size_t macro_record_size = 33;
 
 struct MacroRecord {
-    std::array<std::uint8_t, macro_record_size> bytes;  // layout owned by the macro commands
+    std::array<std::uint8_t, macro_record_size> bytes;  // as macro_byte places them
 };
 static_assert(sizeof(MacroRecord) == 33);
+
+// A MacroRecord's bytes: the type, the length (16 bits) and the characters.
+namespace macro_byte {
+constexpr std::size_t type = 0;
+constexpr std::size_t length = 1;
+constexpr std::size_t text = 3;
+} // namespace macro_byte
+constexpr std::size_t longest_macro_text = macro_record_size - macro_byte::text;  // 30
+
+// Values and bits of a MacroRecord's type byte; 0: not defined.
+namespace macro_type {
+constexpr std::uint8_t defined = 0x80;
+constexpr std::uint8_t kind_bits = 0x03;  // 1: text, 2: file name
+constexpr std::uint8_t text = 0x81;
+constexpr std::uint8_t file = 0x82;
+} // namespace macro_type
 
 // Multi-byte values are little endian byte pairs: use load_le16/store_le16.
 struct ProfileOptions {

@@ -148,10 +148,11 @@ bool accept_macro_key(DataArea& data, std::size_t number, Key& key)
     if (load_le16(data.options.macro_count) == 0 || number >= data.options.macros.size())
         return false;
     data.screen.keys.current_macro = std::uint8_t(number);
-    const std::uint8_t type = data.options.macros[number].bytes[0];
-    if ((type & 0x80) == 0)
+    const std::uint8_t type = data.options.macros[number].bytes[macro_byte::type];
+    if ((type & macro_type::defined) == 0)
         return false;
-    key = code_key((type & 0x03) == 1 ? KeyCode::TextMacro : KeyCode::FileMacro);
+    const bool text = (type & macro_type::kind_bits) == (macro_type::text & macro_type::kind_bits);
+    key = code_key(text ? KeyCode::TextMacro : KeyCode::FileMacro);
     return true;
 }
 

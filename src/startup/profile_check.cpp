@@ -61,8 +61,8 @@ bool printer_setup_good(const std::array<std::uint8_t, 4>& s)
 void check_switches_and_scrolling(Repair& r)
 {
     const ProfileOptions& o = r.options;
-    r.keep_if(&ProfileOptions::file_switches, (o.file_switches & 0x07) == 0);
-    r.keep_if(&ProfileOptions::edit_switches, (o.edit_switches & 0x03) == 0);
+    r.keep_if(&ProfileOptions::file_switches, (o.file_switches & file_switch::unused) == 0);
+    r.keep_if(&ProfileOptions::edit_switches, (o.edit_switches & edit_switch::unused) == 0);
     r.keep_if(&ProfileOptions::vt_scroll_inc, in(o.vt_scroll_inc, 1, 24));
     // SET HSCROLL PAGE stores 80: a value the editor writes itself is kept.
     r.keep_if(&ProfileOptions::hz_scroll_inc, in(o.hz_scroll_inc, 1, 72) || o.hz_scroll_inc == 80);
@@ -103,11 +103,12 @@ void check_macros(Repair& r)
 {
     std::uint16_t defined = 0;
     for (MacroRecord& macro : r.options.macros) {
-        const std::uint8_t type = macro.bytes[0];
-        const int length = macro.bytes[1] | (macro.bytes[2] << 8);
+        const std::uint8_t type = macro.bytes[macro_byte::type];
+        const int length = macro.bytes[macro_byte::length] | (macro.bytes[macro_byte::length + 1] << 8);
         if (type == 0)
             continue;
-        if ((type == 0x81 || type == 0x82) && in(length, 1, 30)) {
+        if ((type == macro_type::text || type == macro_type::file) &&
+            in(length, 1, longest_macro_text)) {
             ++defined;
             continue;
         }
