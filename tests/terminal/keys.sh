@@ -10,6 +10,9 @@
 # refused (the viewer shows "refused") and none of it is typed.
 . "$(dirname "$0")/tmux_helpers"
 start_tmux "$1"
+# The viewer, then a line and a wait: what a pane writes just before it dies
+# may never reach the screen, so the pane stays.
+show_keys="$veltrane --show-keys; echo the viewer ended; read -r stay"
 
 # Keys that are plain bytes on every terminal: tmux key name, expected line
 # (none: the PC cannot type the character, it is dropped).
@@ -148,7 +151,7 @@ finish_keys()
 {
     $t send-keys -t 0 Escape Escape
     printf '1B 01  Esc\n1B 01  Esc\n' >>"$1"
-    wait_for_format '#{pane_dead}' 1 || return 1
+    wait_for_screen '^the viewer ended$' || return 1
     $t capture-pane -p -t 0 -S - | grep -E '^([0-9A-F]{2} [0-9A-F]{2}  |shift |refused$)' |
         tail -n "$(wc -l <"$1")" >"$1.got"
     diff -u "$1" "$1.got" || { echo "keys differ for $2"; return 1; }
@@ -158,7 +161,7 @@ finish_keys()
 check_terminal()
 {
     local term=$1 how=$2 expect="$work/expected-$1" line name cap lines
-    new_pane "TERM=$term $veltrane --show-keys"
+    new_pane "TERM=$term $show_keys"
     wait_for_screen 'Press Esc twice' || return 1
     # A lone Esc first, on its own, so that nothing follows it closely.
     send_name Escape
@@ -188,7 +191,7 @@ check_terminal()
 check_linux_console()
 {
     local expect="$work/expected-linux" cap lines
-    new_pane "TERM=linux $veltrane --show-keys"
+    new_pane "TERM=linux $show_keys"
     wait_for_screen 'Press Esc twice' || return 1
     : >"$expect"
     while IFS='|' read -r cap lines; do
@@ -203,7 +206,7 @@ check_linux_console()
 check_variants()
 {
     local term=$1 expect="$work/variants-expected-$1" bytes lines
-    new_pane "TERM=$term $veltrane --show-keys"
+    new_pane "TERM=$term $show_keys"
     wait_for_screen 'Press Esc twice' || return 1
     : >"$expect"
     while IFS='|' read -r bytes lines; do

@@ -49,21 +49,24 @@ check_unknown_terminal()
 
 # check_output_ends TERMINFO-DIR HOW TAIL: the program's bytes captured
 # from its start (HOW: "keys" leaves by F10 on the options screen, or a
-# signal), with bracketed paste on at the start, end with TAIL.
+# signal), with bracketed paste on at the start, end with TAIL. A mark
+# written after the program shows that all its bytes are captured (the pane
+# stays: what a pane writes as it dies may never reach the pipe). bash runs
+# it, as its report of a crash goes to its own stderr, not among the bytes.
 check_output_ends()
 {
-    local dir=$1 how=$2 tail=$3
+    local dir=$1 how=$2 tail=$3 mark='<ended>'
     rm -f "$work/pid" "$work/out"
-    new_pane "read -r go; ulimit -c 0; TERMINFO=$dir TERM=tmux-256color sh -c 'echo \$\$ >pid; exec $veltrane --no-logo'"
+    new_pane "bash -c 'read -r go; ulimit -c 0; exec 3>&2 2>/dev/null; TERMINFO=$dir TERM=tmux-256color sh -c \"echo \\\$\\\$ >pid; exec $veltrane --no-logo\" 2>&3; printf \"$mark\"; read -r stay'"
     $t pipe-pane -t 0 -o "cat >'$work/out'"
     $t send-keys -t 0 Enter
     wait_for_screen ' Primary Options ' || return 1
     if [ "$how" = keys ]; then $t send-keys -t 0 F10; else kill -s "$how" "$(program_pid)"; fi
-    wait_for_format '#{pane_dead}' 1 || return 1
-    poll grep -q "$(printf '\033\\[?2004h')" "$work/out" || { echo "bracketed paste never turned on"; return 1; }
+    poll grep -qF "$mark" "$work/out" || { echo "ending by $how, the program never ended"; return 1; }
+    grep -q "$(printf '\033\\[?2004h')" "$work/out" || { echo "bracketed paste never turned on"; return 1; }
     local want got
-    want=$(printf "$tail" | od -An -c)
-    got=$(tail -c "$(printf "$tail" | wc -c)" "$work/out" | od -An -c)
+    want=$(printf "$tail$mark" | od -An -c)
+    got=$(tail -c "$(printf "$tail$mark" | wc -c)" "$work/out" | od -An -c)
     [ "$got" = "$want" ] || { echo "ending by $how, the output ends with"; tail -c 80 "$work/out" | od -c; return 1; }
 }
 
