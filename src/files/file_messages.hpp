@@ -57,9 +57,11 @@ enum class FileMessage : std::uint8_t {
     UnreadAfterMark,    // a CR LF input goes on after its end mark
     ShownAsBytes,       // the input is UTF-8 with characters beyond CP437
     PassingToEnd,       // BOTTOM *: the part of the input read so far; percent at passing_percent_at
+    Utf8NotInPlace,     // EDIT IN PLACE of a UTF-8 input: refused before anything is written
+    MergeKinds,         // MERGE of a UTF-8 file into other text, or of other text into UTF-8
 };
 
-constexpr std::array<MessageString, 42> file_message_texts{{
+constexpr std::array<MessageString, 44> file_message_texts{{
     shared_text::file_not_found,
     "Diskette Directory on Drive   is FULL!!\n",
     "Diskette on Drive  : is FULL!!\n",
@@ -102,8 +104,10 @@ constexpr std::array<MessageString, 42> file_message_texts{{
     "File read up to its end mark 1Ah; the text after it is NOT read.\n",
     "UTF-8 text with characters beyond the PC set: shown byte by byte.\n",
     "Passing text through to END OF FILE:    % read.\n",
+    "UTF-8 file: EDIT IN PLACE NOT possible. Edit it to a new output.\n",
+    "MERGE file and text are NOT both UTF-8: file NOT merged.\n",
 }};
-static_assert(file_message_texts.size() == std::size_t(FileMessage::PassingToEnd) + 1);
+static_assert(file_message_texts.size() == std::size_t(FileMessage::MergeKinds) + 1);
 
 constexpr MessageString message_text(FileMessage message)
 {

@@ -155,6 +155,8 @@ bool write_text_block(DataArea& data, FileSlot*& slot)
         begin_dos_call(data, s);
         data.platform.files.set_transfer_address(std::span(s.write_area).first(used));
         store_le32(s.fcb.random_record, s.write_position);
+        if (s.format.encoding == TextEncoding::Utf8)
+            data.platform.files.set_text_format(s.fcb, s.format);  // written as UTF-8
         std::uint16_t count = used;
         const WriteResult written = data.platform.files.random_block_write(s.fcb, count);
         // A call that did write every byte has succeeded, whatever else it says.

@@ -218,6 +218,13 @@ bool merge_file(DataArea& data, std::span<const std::uint8_t> name)
     slot.status = slot_status::defined;
     if (!open_slot_to_read(data, slot))
         return false;
+    // UTF-8 read into bytes, or the reverse, would not come back as it was.
+    if ((slot.format.encoding == TextEncoding::Utf8) !=
+        (slot_of(data.files, SlotId::Input).format.encoding == TextEncoding::Utf8)) {
+        close_slot(data, slot);
+        show_error(data, message_text(FileMessage::MergeKinds));
+        return false;
+    }
     BufferState& buffer = data.buffer;
     if (!open_gap(buffer, insertion, std::uint16_t(size))) {
         close_slot(data, slot);

@@ -122,7 +122,10 @@ public:
     // the whole file on the first ask and kept with the open file; a file
     // this open created has the format of new files. A host that cannot
     // tell gives DOS text.
-    virtual TextFormat text_format(const FileControlBlock&) { return new_text_format(true); }
+    virtual TextFormat text_format(FileControlBlock&) { return new_text_format(true); }
+    // The format the text written to the open file keeps (a UTF-8 file's
+    // output written as UTF-8). A host that cannot tell writes bytes.
+    virtual void set_text_format(FileControlBlock&, const TextFormat&) {}
     // The end of END: the complete, closed file `fresh` takes the place of
     // the file `old` (both on one drive); with a backup block the old text
     // is kept under that name first. The default does it as DOS would: the

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cerrno>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -28,6 +29,17 @@
 namespace veltrane {
 
 struct ScopedFd;
+
+// The critical error code of a failed write to an open file.
+inline std::uint8_t write_error_code(int error)
+{
+    return error == EROFS || error == EACCES || error == EPERM || error == EBADF ? 0x00 : 0x0A;
+}
+
+inline bool out_of_space(int error)
+{
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
 
 class HostFileSystem final : public FileServices {
 public:
@@ -93,7 +105,10 @@ public:
                                            std::size_t& size) override;
     void remove_recovery_image(const FileControlBlock& input) override;
     // The scan of host_text.cpp, once per open; a created file has new_files.
-    TextFormat text_format(const FileControlBlock& fcb) override;
+    // A file read as UTF-8 has the size of its characters in the block.
+    TextFormat text_format(FileControlBlock& fcb) override;
+    // An empty file this run writes takes the format (UTF-8 written as such).
+    void set_text_format(FileControlBlock& fcb, const TextFormat& format) override;
     // host_replace.cpp: one rename over the old name (a hard-linked file
     // rewritten in place, a link's target replaced), the old file's mode and
     // owner kept, the backup a link or a copy, files and directories synced.
@@ -157,7 +172,10 @@ private:
         std::uint64_t device = 0;              // the host file, to find other handles on it
         std::uint64_t inode = 0;
         bool shared = false;                   // another handle is open on it
-        std::uint64_t size = 0;                // in bytes, the waiting writes included
+        std::uint64_t size = 0;                // in bytes, the waiting writes included; UTF-8: characters
+        std::uint64_t host_size = 0;           // UTF-8: the host file's bytes
+        std::uint64_t text_at = 0;             // UTF-8: the character after the last read or write
+        std::uint64_t host_at = 0;             // and its host offset
         std::vector<std::uint8_t> ahead;       // the read-ahead run's room
         std::uint64_t ahead_start = 0;         // where the run begins in the file
         std::uint64_t ahead_length = 0;        // its bytes; 0 once a write or size change drops it
@@ -305,6 +323,18 @@ private:
                       bool created = false);
     // The format of the whole file, read from the host in large pieces.
     TextFormat scan_file(OpenFile& file);
+    bool is_utf8(const OpenFile& file) const
+    {
+        return file.format_known && file.format.encoding == TextEncoding::Utf8;
+    }
+    // host_text.cpp: the characters of a UTF-8 file from `from` on into
+    // `into` as CP437 bytes, `got` of them; an empty span only moves the
+    // handle's position to `from`. False with errno set when a read fails.
+    bool read_text(OpenFile& file, std::uint64_t from, std::span<std::uint8_t> into,
+                   std::uint64_t& got);
+    // The CP437 bytes of the transfer area written as UTF-8.
+    WriteResult write_text(OpenFile& file, FileControlBlock& fcb, std::uint16_t& count,
+                           HostError& error);
     // Closes the host file after writing what waits; the result of close(2).
     int release(OpenFile& file);
 

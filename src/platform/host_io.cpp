@@ -39,17 +39,6 @@ namespace {
 // +24 table slot + 1, +25/+26 the open's generation, +27 this mark.
 constexpr std::uint8_t handle_mark = 0x56;
 
-// The critical error code of a failed write to an open file.
-std::uint8_t write_error_code(int error)
-{
-    return error == EROFS || error == EACCES || error == EPERM || error == EBADF ? 0x00 : 0x0A;
-}
-
-bool out_of_space(int error)
-{
-    return error == ENOSPC || error == EDQUOT || error == EFBIG;
-}
-
 // Reads until the bytes are in or the file ends; false with errno set.
 bool read_fully(int fd, std::uint8_t* into, std::uint64_t wanted, std::uint64_t offset,
                 std::uint64_t& got)
@@ -267,7 +256,8 @@ bool HostFileSystem::settle(OpenFile& file, bool writing, HostError& error)
         error.raise(writing ? 0x0A : 0x0B, writing);
         return false;
     }
-    file.size = std::uint64_t(info.st_size);
+    if (!is_utf8(file))
+        file.size = std::uint64_t(info.st_size);
     return true;
 }
 
@@ -388,8 +378,9 @@ ReadResult HostFileSystem::try_read(OpenFile& file, FileControlBlock& fcb, std::
         error.raise(0x04, false);
     std::uint64_t got = 0;
     if (!error.raised &&
-        !(wanted < run_size ? read_ahead(file, offset, wanted, got)
-                            : read_fully(file.fd, transfer_area.data(), wanted, offset, got)))
+        !(is_utf8(file)       ? read_text(file, offset, transfer_area.first(wanted), got)
+          : wanted < run_size ? read_ahead(file, offset, wanted, got)
+                              : read_fully(file.fd, transfer_area.data(), wanted, offset, got)))
         error.raise(0x0B, false);
     if (error.raised)
         return ReadResult::EndNoData;
@@ -441,6 +432,8 @@ WriteResult HostFileSystem::try_write(OpenFile& file, FileControlBlock& fcb, std
         (void)settle(file, true, error);
     if (error.raised)
         return WriteResult::DiskFull;
+    if (is_utf8(file))
+        return write_text(file, fcb, count, error);
     const std::uint64_t record = record_size_of(fcb);
     const std::uint64_t first = load_le32(fcb.random_record);
     const std::uint64_t offset = first * record;
@@ -520,6 +513,8 @@ WriteResult HostFileSystem::try_set_size(OpenFile& file, FileControlBlock& fcb, 
         error.raise(0x00, true);
     else if (settle(file, true, error) && !flush(file))
         error.raise(write_error_code(errno), true);
+    else if (is_utf8(file))
+        error.raise(0x0A, true);  // a UTF-8 file's size in characters is no host size
     if (error.raised)
         return WriteResult::DiskFull;
     const std::uint64_t size = file.size;

@@ -1,10 +1,18 @@
 // The format of an open host file's text: the whole file scanned at the
 // first ask, in large reads past the block runs, and kept with the handle.
+// A UTF-8 file is read and written character by character as CP437 bytes:
+// the handle keeps the character after its last read or write and that
+// character's host offset, so the editor's sequential block calls go on
+// from there; a call elsewhere decodes from the start of the file again.
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <vector>
 
+#include "platform/cp437.hpp"
+#include "platform/host_fcb.hpp"
 #include "platform/host_files.hpp"
 
 namespace veltrane {
@@ -12,10 +20,40 @@ namespace veltrane {
 namespace {
 
 constexpr std::size_t scan_piece = 1 << 20;
+constexpr std::size_t text_piece = 4096;  // a UTF-8 file's host reads
+
+// The bytes of the character a lead byte begins; a stray byte is one alone.
+std::size_t utf8_length(std::uint8_t lead)
+{
+    return lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 1;
+}
+
+// The CP437 byte of one character; the scan has found each one beyond ASCII
+// in CP437, a byte alone (the file changed since) is kept as it is.
+std::uint8_t cp437_of_utf8(const std::uint8_t* bytes, std::size_t length)
+{
+    if (length == 1)
+        return bytes[0];
+    char32_t code = bytes[0] & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
+    for (std::size_t i = 1; i < length; ++i)
+        code = (code << 6) | (bytes[i] & 0x3F);
+    return cp437_byte_of_glyph(code).value_or(std::uint8_t('?'));
+}
+
+// The bytes of a CP437 byte in a UTF-8 file: ASCII, line ends and the
+// other controls are themselves, the rest their glyphs.
+int utf8_of_cp437(std::uint8_t byte, char out[4])
+{
+    if (byte < 0x80) {
+        out[0] = char(byte);
+        return 1;
+    }
+    return cp437_to_utf8(byte, out);
+}
 
 } // namespace
 
-TextFormat HostFileSystem::text_format(const FileControlBlock& fcb)
+TextFormat HostFileSystem::text_format(FileControlBlock& fcb)
 {
     OpenFile* file = handle_of(fcb);
     if (file == nullptr)
@@ -23,8 +61,142 @@ TextFormat HostFileSystem::text_format(const FileControlBlock& fcb)
     if (!file->format_known) {
         file->format = file->created ? new_files : scan_file(*file);
         file->format_known = true;
+        if (is_utf8(*file)) {
+            file->host_size = file->size;
+            file->size = file->format.text_size;
+            file->text_at = 0;
+            file->host_at = 0;
+            set_file_size(fcb, file->size);
+        }
     }
     return file->format;
+}
+
+void HostFileSystem::set_text_format(FileControlBlock& fcb, const TextFormat& format)
+{
+    OpenFile* file = handle_of(fcb);
+    if (file == nullptr || is_utf8(*file) || format.encoding != TextEncoding::Utf8 ||
+        file->size != 0)
+        return;  // a file with bytes in it keeps the format it has
+    (void)flush(*file);
+    file->format = format;
+    file->format_known = true;
+    file->host_size = 0;
+    file->text_at = 0;
+    file->host_at = 0;
+}
+
+bool HostFileSystem::read_text(OpenFile& file, std::uint64_t from, std::span<std::uint8_t> into,
+                               std::uint64_t& got)
+{
+    if (from < file.text_at) {
+        file.text_at = 0;
+        file.host_at = 0;
+    }
+    got = 0;
+    std::array<std::uint8_t, text_piece> piece{};
+    const auto more = [&] { return file.text_at < from || got < into.size(); };
+    while (more()) {
+        const ssize_t n = ::pread(file.fd, piece.data(), piece.size(), off_t(file.host_at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        const auto read = std::size_t(n);
+        std::size_t at = 0;
+        while (at < read && more()) {
+            std::size_t length = utf8_length(piece[at]);
+            if (at + length > read) {
+                if (read == piece.size())
+                    break;  // cut by this read: the next one begins with it
+                length = 1;  // cut by the end of the file
+            }
+            if (file.text_at >= from)
+                into[got++] = cp437_of_utf8(piece.data() + at, length);
+            ++file.text_at;
+            file.host_at += length;
+            at += length;
+        }
+    }
+    return true;
+}
+
+// Only whole characters go out, as many as the space left takes; a full
+// host keeps those that end within the last whole allocation unit it took.
+WriteResult HostFileSystem::write_text(OpenFile& file, FileControlBlock& fcb,
+                                       std::uint16_t& count, HostError& error)
+{
+    const std::uint64_t record = record_size_of(fcb);
+    const std::uint64_t first = load_le32(fcb.random_record);
+    const std::uint64_t offset = first * record;
+    const std::uint64_t bytes = count * record;
+    std::uint64_t got = 0;
+    if (!flush(file) || (offset != file.text_at && !read_text(file, offset, {}, got)) ||
+        offset != file.size) {
+        // Characters of other lengths cannot be written over: only at the end.
+        error.raise(0x0A, true);
+        return WriteResult::DiskFull;
+    }
+    file.ahead_length = 0;
+    std::vector<std::uint8_t> host;
+    host.reserve(bytes * 3);
+    for (std::uint64_t i = 0; i < bytes; ++i) {
+        char utf8[4];
+        const int n = utf8_of_cp437(transfer_area[i], utf8);
+        host.insert(host.end(), utf8, utf8 + n);
+    }
+    const std::uint64_t limit = faults.space_end(file.drive, file.host_size);
+    const std::uint64_t start = file.host_at;
+    bool full = start + host.size() > limit;
+    std::uint64_t wanted = full ? (limit > start ? limit - start : 0) : host.size();
+    std::uint64_t put = 0;
+    while (put < wanted) {
+        const ssize_t n = ::pwrite(file.fd, host.data() + put, wanted - put, off_t(start + put));
+        if (n >= 0) {
+            put += std::uint64_t(n);
+        } else if (out_of_space(errno)) {
+            full = true;
+            const std::uint64_t unit_end =
+                std::max(file.host_size, (start + put) / allocation_unit * allocation_unit);
+            put = unit_end > start ? std::min(put, unit_end - start) : 0;
+            break;
+        } else if (errno != EINTR) {
+            error.raise(write_error_code(errno), true);
+            return WriteResult::DiskFull;
+        }
+    }
+    // The characters whose every byte is on the disk count written.
+    std::uint64_t characters = 0;
+    std::uint64_t kept = 0;
+    while (characters < bytes) {
+        char utf8[4];
+        const auto n = std::uint64_t(utf8_of_cp437(transfer_area[characters], utf8));
+        if (kept + n > put)
+            break;
+        kept += n;
+        ++characters;
+    }
+    characters = characters / record * record;
+    const std::uint64_t old_host_size = file.host_size;
+    file.host_size = std::max(old_host_size, start + kept);
+    if (start + put > file.host_size) {
+        const int cut = ::ftruncate(file.fd, off_t(file.host_size));
+        (void)cut;
+    }
+    faults.resize(file.drive, old_host_size, file.host_size);
+    file.text_at = offset + characters;
+    file.host_at = start + kept;
+    file.size = std::max(file.size, file.text_at);
+    file.written = file.written || characters != 0;
+    count = std::uint16_t(characters / record);
+    set_random_record(fcb, std::uint32_t(first + characters / record));
+    set_file_size(fcb, file.size);
+    if (!full)
+        return WriteResult::Ok;
+    faults.note_disk_full(file.drive);
+    return WriteResult::DiskFull;
 }
 
 // A read that fails ends the scan where it is: the load meets the same

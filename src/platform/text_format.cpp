@@ -56,7 +56,9 @@ void take_utf8(Utf8Scan& u, std::uint8_t b)
         return;
     }
     u.non_ascii = true;
-    if (!cp437_byte_of_glyph(u.code))
+    // A glyph of a control byte (◙ is 0x0A) would be a control in the text.
+    const auto byte = cp437_byte_of_glyph(u.code);
+    if (!byte || *byte < 0x80)
         u.beyond_cp437 = true;
 }
 
@@ -79,7 +81,9 @@ void take_special(FormatScan& scan, std::uint8_t b, std::uint64_t offset)
         ++(c.pending_cr ? c.crlf_ends : c.lf_ends);
         c.pending_cr = false;
         c.longest = std::max(c.longest, c.line);
+        c.longest_chars = std::max(c.longest_chars, c.line - c.line_tails);
         c.line = 0;
+        c.line_tails = 0;
         return;
     }
     if (b == cr) {
@@ -95,13 +99,19 @@ void take_special(FormatScan& scan, std::uint8_t b, std::uint64_t offset)
     }
     if (b == 0x00 || b == 0xFF)
         c.odd_byte = true;
+    if ((b & 0xC0) == 0x80) {
+        ++c.line_tails;
+        ++scan.tails;
+    }
     ++c.line;
 }
 
-TextFormat format_of(const ScanCounts& c, std::uint32_t last_line, bool other_ends)
+// As UTF-8 a line's characters count, as bytes its bytes.
+TextFormat format_of(const ScanCounts& c, std::uint32_t last_line, bool other_ends, bool utf8)
 {
     TextFormat format;
-    format.longest_line = std::max(c.longest, last_line);
+    format.longest_line = utf8 ? std::max(c.longest_chars, last_line - c.line_tails)
+                               : std::max(c.longest, last_line);
     format.changed_bytes = c.odd_byte || c.lone_cr || c.pending_cr || other_ends;
     return format;
 }
@@ -135,23 +145,28 @@ void scan_text(FormatScan& scan, std::span<const std::uint8_t> bytes)
 TextFormat finish_scan(const FormatScan& scan)
 {
     const bool ends_with_mark = scan.size != 0 && scan.last_byte == mark;
+    const Utf8Scan& u = scan.utf8;
+    const bool utf8 = !u.invalid && u.pending == 0 && u.non_ascii && !u.beyond_cp437;
     TextFormat format;
     if (scan.first_end == 2) {
         // A CR LF file ends at its first 0x1A, as in DOS.
         const ScanCounts& c = scan.mark_seen ? scan.before_mark : scan.counts;
-        format = format_of(c, c.line, c.lf_ends != 0);
+        format = format_of(c, c.line, c.lf_ends != 0, utf8);
         format.line_end = LineEnd::CrLf;
         format.unread_after_mark = scan.mark_seen && scan.first_mark + 1 < scan.size;
         format.changed_bytes = format.changed_bytes || format.unread_after_mark;
     } else {
         const ScanCounts& c = scan.counts;
         // The end mark is no character of the last line.
-        format = format_of(c, c.line - (ends_with_mark ? 1 : 0), c.crlf_ends != 0);
+        format = format_of(c, c.line - (ends_with_mark ? 1 : 0), c.crlf_ends != 0, utf8);
         format.line_end = LineEnd::Lf;
     }
     format.end_mark = ends_with_mark;
-    const Utf8Scan& u = scan.utf8;
     format.utf8_as_bytes = !u.invalid && u.pending == 0 && u.beyond_cp437;
+    if (utf8) {
+        format.encoding = TextEncoding::Utf8;
+        format.text_size = scan.size - scan.tails;
+    }
     return format;
 }
 

@@ -25,6 +25,7 @@ struct TextFormat {
     bool unread_after_mark = false;         // a CR LF file goes on after its end mark
     std::uint32_t longest_line = 0;         // characters of the longest line
     bool utf8_as_bytes = false;             // valid UTF-8 with characters beyond CP437: byte for byte
+    std::uint64_t text_size = 0;            // Utf8: the file's characters, its size as read
 };
 
 // The format of a file that is made new: LF, or DOS text (CR LF, a closing 0x1A).
@@ -51,7 +52,9 @@ struct ScanCounts {
     std::uint64_t lf_ends = 0;      // LF alone
     std::uint64_t crlf_ends = 0;    // CR LF
     std::uint32_t longest = 0;      // of the lines ended so far
-    std::uint32_t line = 0;         // characters of the line not yet ended
+    std::uint32_t line = 0;         // bytes of the line not yet ended
+    std::uint32_t line_tails = 0;   // of them, UTF-8 continuation bytes
+    std::uint32_t longest_chars = 0; // of the lines ended so far, as UTF-8 characters
 };
 
 // UTF-8 seen so far: whether the file is valid UTF-8, and whether it has
@@ -72,6 +75,7 @@ struct FormatScan {
     bool mark_seen = false;
     std::uint64_t first_mark = 0;    // offset of the first 0x1A
     std::uint64_t size = 0;          // bytes taken
+    std::uint64_t tails = 0;         // of them, UTF-8 continuation bytes
     std::uint8_t first_end = 0;      // 0 none yet, else the LineEnd of the first line end + 1
     std::uint8_t last_byte = 0;
 };

@@ -14,6 +14,7 @@
 
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
+#include "files/file_messages.hpp"
 #include "files/file_slots.hpp"
 #include "screen/change_guard.hpp"
 #include "screen/key_tables.hpp"
@@ -128,8 +129,15 @@ KeyResult not_possible(DataArea& data)
 // True when the input is open as the options ask; its status is 0 on failure.
 bool open_input(DataArea& data, FileSlot& input)
 {
-    const bool opened = switch_on(data, file_switch::edit_in_place) ? open_slot_update(data, input)
-                                                                    : open_slot_to_read(data, input);
+    const bool in_place = switch_on(data, file_switch::edit_in_place);
+    bool opened = in_place ? open_slot_update(data, input) : open_slot_to_read(data, input);
+    // Characters of one byte in the buffer and of two or three on the disk
+    // cannot be written back over the bytes they were read from.
+    if (opened && in_place && input.format.encoding == TextEncoding::Utf8) {
+        close_slot(data, input);
+        show_error(data, message_text(FileMessage::Utf8NotInPlace));
+        opened = false;
+    }
     if (!opened)
         input.status = 0;
     return opened;

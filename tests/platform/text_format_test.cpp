@@ -78,29 +78,42 @@ TEST(TextFormat, PiecesOfAnySizeGiveTheSameFormat)
 // Only valid UTF-8 with a character CP437 has no place for is shown byte
 // for byte as UTF-8; a DOS file's CP437 bytes, invalid or cut UTF-8 and
 // UTF-8 within CP437 are not.
-TEST(TextFormat, Utf8BeyondCp437)
+// UTF-8 within CP437 is read as UTF-8: its size and its lines count
+// characters; beyond CP437 (or a control's glyph, which would be a control
+// in the text) it is shown byte by byte; anything else is bytes.
+TEST(TextFormat, Utf8Kinds)
 {
+    constexpr auto bytes = TextEncoding::Bytes;
+    constexpr auto utf8 = TextEncoding::Utf8;
     struct Case {
         std::string_view name, file;
         bool as_bytes;
+        TextEncoding encoding;
+        std::uint64_t text_size;    // characters, for UTF-8
+        std::uint32_t longest;
     };
     const Case cases[] = {
-        {"ASCII", "plain\n"sv, false},
-        {"within CP437", "caf\xc3\xa9 \xe2\x94\x80\n"sv, false},         // é, ─
-        {"euro sign", "5 \xe2\x82\xac\n"sv, true},                        // €
-        {"em dash", "a \xe2\x80\x94 b\n"sv, true},                        // —
-        {"emoji", "\xf0\x9f\x98\x80\n"sv, true},
-        {"CP437 bytes of a DOS file", "caf\x82 \xe2\x82\xac\r\n"sv, false},
-        {"cut at the end", "\xe2\x82\xac \xe2\x82"sv, false},
-        {"ASCII inside a character", "\xe2\x82" "a\xe2\x82\xac\n"sv, false},
-        {"overlong", "\xc0\xaf \xe2\x82\xac\n"sv, false},
-        {"surrogate", "\xed\xa0\x80 \xe2\x82\xac\n"sv, false},
+        {"ASCII", "plain\n"sv, false, bytes, 0, 5},
+        {"within CP437", "caf\xc3\xa9 \xe2\x94\x80\n"sv, false, utf8, 7, 6},     // é, ─
+        {"within CP437, CR LF", "\xc3\xa9\xc3\xa9\r\nab\r\n"sv, false, utf8, 8, 2},
+        {"euro sign", "5 \xe2\x82\xac\n"sv, true, bytes, 0, 5},                    // €
+        {"em dash", "a \xe2\x80\x94 b\n"sv, true, bytes, 0, 7},                    // —
+        {"emoji", "\xf0\x9f\x98\x80\n"sv, true, bytes, 0, 4},
+        {"glyph of LF", "a\xe2\x97\x99" "b\n"sv, true, bytes, 0, 5},                  // ◙
+        {"CP437 bytes of a DOS file", "caf\x82 \xe2\x82\xac\r\n"sv, false, bytes, 0, 8},
+        {"cut at the end", "\xe2\x82\xac \xe2\x82"sv, false, bytes, 0, 6},
+        {"ASCII inside a character", "\xe2\x82" "a\xe2\x82\xac\n"sv, false, bytes, 0, 6},
+        {"overlong", "\xc0\xaf \xe2\x82\xac\n"sv, false, bytes, 0, 6},
+        {"surrogate", "\xed\xa0\x80 \xe2\x82\xac\n"sv, false, bytes, 0, 7},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(scanned(c.file).utf8_as_bytes, c.as_bytes) << c.name;
-        for (const std::size_t piece : {1u, 2u, 3u})
-            EXPECT_EQ(scanned(c.file, piece).utf8_as_bytes, c.as_bytes) << c.name << " " << piece;
-    }
+    for (const Case& c : cases)
+        for (const std::size_t piece : {0u, 1u, 2u, 3u}) {
+            const TextFormat f = piece == 0 ? scanned(c.file) : scanned(c.file, piece);
+            EXPECT_EQ(f.utf8_as_bytes, c.as_bytes) << c.name << " " << piece;
+            EXPECT_EQ(f.encoding, c.encoding) << c.name << " " << piece;
+            EXPECT_EQ(f.text_size, c.text_size) << c.name << " " << piece;
+            EXPECT_EQ(f.longest_line, c.longest) << c.name << " " << piece;
+        }
 }
 
 TEST(TextFormat, NewFiles)
