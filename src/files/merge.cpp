@@ -218,9 +218,11 @@ bool merge_file(DataArea& data, std::span<const std::uint8_t> name)
     slot.status = slot_status::defined;
     if (!open_slot_to_read(data, slot))
         return false;
-    // UTF-8 read into bytes, or the reverse, would not come back as it was.
-    if ((slot.format.encoding == TextEncoding::Utf8) !=
-        (slot_of(data.files, SlotId::Input).format.encoding == TextEncoding::Utf8)) {
+    // UTF-8 read into bytes, or bytes into UTF-8, would not come back as
+    // they were; ASCII is either.
+    const bool text_utf8 = slot_of(data.files, SlotId::Input).format.encoding == TextEncoding::Utf8;
+    if (slot.format.encoding == TextEncoding::Utf8 ? !text_utf8
+                                                   : text_utf8 && slot.format.beyond_ascii) {
         close_slot(data, slot);
         show_error(data, message_text(FileMessage::MergeKinds));
         return false;

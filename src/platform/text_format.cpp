@@ -99,6 +99,8 @@ void take_special(FormatScan& scan, std::uint8_t b, std::uint64_t offset)
     }
     if (b == 0x00 || b == 0xFF)
         c.odd_byte = true;
+    if (b >= 0x80)
+        scan.beyond_ascii = true;
     if ((b & 0xC0) == 0x80) {
         ++c.line_tails;
         ++scan.tails;
@@ -163,6 +165,7 @@ TextFormat finish_scan(const FormatScan& scan)
     }
     format.end_mark = ends_with_mark;
     format.utf8_as_bytes = !u.invalid && u.pending == 0 && u.beyond_cp437;
+    format.beyond_ascii = scan.beyond_ascii;
     if (utf8) {
         format.encoding = TextEncoding::Utf8;
         format.text_size = scan.size - scan.tails;

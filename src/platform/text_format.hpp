@@ -26,6 +26,7 @@ struct TextFormat {
     std::uint32_t longest_line = 0;         // characters of the longest line
     bool utf8_as_bytes = false;             // valid UTF-8 with characters beyond CP437: byte for byte
     std::uint64_t text_size = 0;            // Utf8: the file's characters, its size as read
+    bool beyond_ascii = false;              // a byte 0x80 or above: ASCII alone is both kinds
 };
 
 // The format of a file that is made new: LF, or DOS text (CR LF, a closing 0x1A).
@@ -76,6 +77,7 @@ struct FormatScan {
     std::uint64_t first_mark = 0;    // offset of the first 0x1A
     std::uint64_t size = 0;          // bytes taken
     std::uint64_t tails = 0;         // of them, UTF-8 continuation bytes
+    bool beyond_ascii = false;       // a byte 0x80 or above
     std::uint8_t first_end = 0;      // 0 none yet, else the LineEnd of the first line end + 1
     std::uint8_t last_byte = 0;
 };
