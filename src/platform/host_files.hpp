@@ -14,6 +14,8 @@
 // rename included.
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <cerrno>
 #include <string>
@@ -39,6 +41,16 @@ inline std::uint8_t write_error_code(int error)
 inline bool out_of_space(int error)
 {
     return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+// pread(2) again after a signal; otherwise its result.
+inline ssize_t pread_retried(int fd, void* into, std::size_t bytes, off_t at)
+{
+    for (;;) {
+        const ssize_t n = ::pread(fd, into, bytes, at);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
 }
 
 class HostFileSystem final : public FileServices {

@@ -32,9 +32,7 @@ bool copy_bytes(int from, int to)
     std::vector<std::uint8_t> piece(copy_piece);
     off_t at = 0;
     for (;;) {
-        const ssize_t n = ::pread(from, piece.data(), piece.size(), at);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = pread_retried(from, piece.data(), piece.size(), at);
         if (n < 0)
             return false;
         if (n == 0)

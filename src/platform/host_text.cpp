@@ -97,9 +97,7 @@ bool HostFileSystem::read_text(OpenFile& file, std::uint64_t from, std::span<std
     std::array<std::uint8_t, text_piece> piece{};
     const auto more = [&] { return file.text_at < from || got < into.size(); };
     while (more()) {
-        const ssize_t n = ::pread(file.fd, piece.data(), piece.size(), off_t(file.host_at));
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = pread_retried(file.fd, piece.data(), piece.size(), off_t(file.host_at));
         if (n < 0)
             return false;
         if (n == 0)
@@ -208,9 +206,7 @@ TextFormat HostFileSystem::scan_file(OpenFile& file)
     std::vector<std::uint8_t> piece(scan_piece);
     std::uint64_t offset = 0;
     for (;;) {
-        const ssize_t n = ::pread(file.fd, piece.data(), piece.size(), off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = pread_retried(file.fd, piece.data(), piece.size(), off_t(offset));
         if (n <= 0)
             break;
         scan_text(scan, std::span(piece).first(std::size_t(n)));
