@@ -36,6 +36,19 @@ struct Ending : ::testing::Test {
         m.keyboard.on_wait = [&] { prompts.push_back(m.row(25)); };
     }
     void modify() { d.buffer.text.flags |= buffer_flag::modified; }
+    // The input edited in place gets longer lines, so END must grow the file,
+    // and drive A has no space left for that; returns the new text.
+    std::string lengthen_in_place_on_a_full_disk(const std::string& file)
+    {
+        m.begin(file, Output::InPlace);
+        std::string longer;
+        for (int i = 1; i <= 100; ++i)
+            longer += "a much longer line " + std::to_string(i) + " than before\n";
+        m.set_text(longer);
+        modify();
+        m.files.space[0] = 0;
+        return longer;
+    }
     bool ended() const { return d.session.edit_mode == EditMode::FileEnded; }
     // What END left undone, as the exit writes it to standard error.
     std::string end_note() const
@@ -410,13 +423,7 @@ TEST_F(Ending, DiskFullSwitchedToAnotherDriveSplitsTheOutputWithoutLoss)
 TEST_F(Ending, InPlaceDiskFullGoesOnInANewOutputFile)
 {
     const std::string file = numbered(1, 100, "\r\n", 20);
-    m.begin(file, Output::InPlace);
-    std::string longer;
-    for (int i = 1; i <= 100; ++i)
-        longer += "a much longer line " + std::to_string(i) + " than before\n";
-    m.set_text(longer);
-    modify();
-    m.files.space[0] = 0;
+    const std::string longer = lengthen_in_place_on_a_full_disk(file);
     m.keyboard.type("1B ");
     run_end(d);
     ASSERT_TRUE(ended());
@@ -433,14 +440,7 @@ TEST_F(Ending, InPlaceDiskFullAfterBlocksWentBackDoesNotOfferQuit)
 {
     // The first blocks went back into the input in place; QUIT can no longer
     // end the file, so the dialog does not offer it and a 3 chooses nothing.
-    const std::string file = numbered(1, 100, "\r\n", 20);
-    m.begin(file, Output::InPlace);
-    std::string longer;
-    for (int i = 1; i <= 100; ++i)
-        longer += "a much longer line " + std::to_string(i) + " than before\n";
-    m.set_text(longer);
-    modify();
-    m.files.space[0] = 0;
+    lengthen_in_place_on_a_full_disk(numbered(1, 100, "\r\n", 20));
     std::vector<std::string> action_rows;
     m.keyboard.on_wait = [&] {
         prompts.push_back(m.row(25));
