@@ -1,11 +1,13 @@
 // print_line and the printer's fault prompts: every printed byte goes out
 // here through the BIOS printer service of the unit in ProfileOptions.
-// Touches the printer state and, while the printer reports a fault, row 25.
+// Touches the printer state and, while the printer reports a fault, row 25;
+// reads the input's format for how the characters go.
 #include "printing/print_line.hpp"
 
 #include <algorithm>
 
 #include "data_area.hpp"
+#include "platform/cp437.hpp"
 #include "screen/message_line.hpp"
 
 namespace veltrane {
@@ -79,6 +81,33 @@ PrintResult print_byte(DataArea& data, std::uint8_t byte)
     }
 }
 
+// How the text's characters go to the printer: a UTF-8 text's characters
+// beyond ASCII as UTF-8, as the text is on the host; otherwise (a DOS text,
+// the set-up line's control codes) each byte as it is.
+enum class PrintBytes : std::uint8_t { AsTheyAre, Utf8 };
+
+PrintBytes bytes_of_text(const DataArea& data)
+{
+    return slot_of(data.files, SlotId::Input).format.encoding == TextEncoding::Utf8
+               ? PrintBytes::Utf8
+               : PrintBytes::AsTheyAre;
+}
+
+// One character of the text. Its bytes go one at a time, each retried on
+// its own: a retry after a fault in the middle of a character sends the
+// byte that failed, never again the bytes before it.
+PrintResult print_character(DataArea& data, std::uint8_t byte, PrintBytes bytes)
+{
+    if (bytes == PrintBytes::AsTheyAre || byte < 0x80)
+        return print_byte(data, byte);
+    char utf8[4];
+    const int count = cp437_to_utf8(byte, utf8);
+    for (int i = 0; i < count; ++i)
+        if (print_byte(data, std::uint8_t(utf8[i])) == PrintResult::Cancelled)
+            return PrintResult::Cancelled;
+    return PrintResult::Printed;
+}
+
 // CR LF; a fault on either sends both again.
 PrintResult end_line(DataArea& data)
 {
@@ -97,7 +126,7 @@ PrintResult end_line(DataArea& data)
 // stops, a tab also sends the blanks of its fill, as a window row shows it;
 // without, the text holds its fillers already.
 PrintResult print_text(DataArea& data, std::span<const std::uint8_t> text,
-                       const ProfileOptions* tab_stops)
+                       const ProfileOptions* tab_stops, PrintBytes bytes)
 {
     data.printing.form_feeds = 0;
     std::size_t position = 0;  // the position the next byte stands in, 0-based
@@ -109,7 +138,7 @@ PrintResult print_text(DataArea& data, std::span<const std::uint8_t> text,
         if (byte == tab && tab_stops != nullptr && position < tab_stops->tab_fill.size())
             count += tab_stops->tab_fill[position];
         for (std::size_t i = 0; i < count; ++i)
-            if (print_byte(data, tab_like ? blank : byte) == PrintResult::Cancelled)
+            if (print_character(data, tab_like ? blank : byte, bytes) == PrintResult::Cancelled)
                 return PrintResult::Cancelled;
         position += count;
     }
@@ -126,7 +155,7 @@ PrintResult send_setup(DataArea& data)
     state.setup_sent = true;
     state.sent_setup = data.options.printer_setup;
     state.sent_unit = unit;
-    if (print_text(data, data.options.printer_setup, nullptr) == PrintResult::Printed)
+    if (print_text(data, data.options.printer_setup, nullptr, PrintBytes::AsTheyAre) == PrintResult::Printed)
         return PrintResult::Printed;
     data.printing.setup_sent = false;
     return PrintResult::Cancelled;
@@ -138,7 +167,7 @@ PrintResult print_line(DataArea& data, std::span<const std::uint8_t> text)
 {
     if (send_setup(data) == PrintResult::Cancelled)
         return PrintResult::Cancelled;
-    return print_text(data, text, nullptr);
+    return print_text(data, text, nullptr, bytes_of_text(data));
 }
 
 PrintResult print_lines(DataArea& data, std::uint16_t first_offset, std::uint16_t count)
@@ -151,7 +180,7 @@ PrintResult print_lines(DataArea& data, std::uint16_t first_offset, std::uint16_
             ++end;
         const std::span<const std::uint8_t> line(buffer.bytes.data() + at, end - at);
         if (send_setup(data) == PrintResult::Cancelled ||
-            print_text(data, line, &data.options) == PrintResult::Cancelled)
+            print_text(data, line, &data.options, bytes_of_text(data)) == PrintResult::Cancelled)
             return PrintResult::Cancelled;
         at = end + 1;
     }

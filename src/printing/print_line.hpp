@@ -42,7 +42,10 @@ inline constexpr std::array<std::uint8_t, 2> eject_text{0x0C, 0x0A};
 // Prints the bytes up to the first 0x0A (or the end of the span) and ends
 // the line with CR LF; a tab and a tab filler (0xFF) go out as blanks. The
 // PrinterSetup line goes first when it has not been sent since the start or
-// the last SET WIDTH, LPI or UNIT. Cancelled when the user answers C.
+// the last SET WIDTH, LPI or UNIT. When the text is UTF-8 on the host (the
+// input's format) its characters beyond ASCII go out as UTF-8, each byte
+// retried on its own; the set-up line's bytes always go as they are.
+// Cancelled when the user answers C.
 PrintResult print_line(DataArea& data, std::span<const std::uint8_t> text);
 
 // Prints count buffer lines from the line that starts at first_offset, each

@@ -140,6 +140,50 @@ TEST_F(Printing, AFaultOnTheLineFeedSendsTheCarriageReturnAgain)
     EXPECT_EQ(sound.tones, (std::vector<std::string>{"ErrorTone", "InfoTone"}));
 }
 
+// A UTF-8 text prints é (0x82) and ─ (0xC4) as C3 A9 and E2 94 80; a DOS
+// text prints their bytes; the set-up line's bytes go as they are in both.
+TEST_F(Printing, CharactersBeyondAsciiGoAsTheTextIsOnTheHost)
+{
+    const std::uint8_t line[] = {'C', 'a', 'f', 0x82, 0x09, 0xFF, 0xC4, 0x0A};
+    struct Case {
+        TextEncoding encoding;
+        Bytes printed;
+    };
+    const Case cases[] = {
+        {TextEncoding::Utf8, {'C', 'a', 'f', 0xC3, 0xA9, ' ', ' ', 0xE2, 0x94, 0x80}},
+        {TextEncoding::Bytes, {'C', 'a', 'f', 0x82, ' ', ' ', 0xC4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.encoding));
+        d.printing = {};
+        printer.printed[0].clear();
+        slot_of(d.files, SlotId::Input).format.encoding = c.encoding;
+        d.options.printer_setup = {0x12, 0x1B, 0x82, 0x0A};  // a printer's own code 0x82
+        ASSERT_EQ(print_line(d, line), PrintResult::Printed);
+        EXPECT_EQ(printer.printed[0], join(join({0x12, 0x1B, 0x82, 0x0D, 0x0A}, c.printed), bytes("\r\n")));
+    }
+}
+
+// A fault on the second byte of é: R sends that byte again and not the
+// first, so the character is whole once; C ends the print after the byte
+// that went.
+TEST_F(Printing, AFaultInsideACharacterRetriesOnlyTheByteThatFailed)
+{
+    slot_of(d.files, SlotId::Input).format.encoding = TextEncoding::Utf8;
+    hold("a\x82" "b\n");
+    printer.fail_at(8, printer_status::out_of_paper);  // set-up 5, 'a', C3, then A9
+    keyboard.type("R");
+    ASSERT_EQ(print_lines(d, 0, 1), PrintResult::Printed);
+    EXPECT_EQ(printer.printed[0], join(setup(), {'a', 0xC3, 0xA9, 'b', 0x0D, 0x0A}));
+    EXPECT_EQ(printer.calls, 12);
+
+    printer.printed[0].clear();
+    printer.fail_at(3, printer_status::timeout);  // 'a', C3, then A9
+    keyboard.type("C");
+    EXPECT_EQ(print_lines(d, 0, 1), PrintResult::Cancelled);
+    EXPECT_EQ(printer.printed[0], (Bytes{'a', 0xC3}));
+}
+
 // The hosts' printers: a fault is in force from its K-th byte and ends
 // after N failed calls.
 TEST(PrinterFaultClock, FaultsBeginAtTheirByteAndEndAfterTheirFailures)
