@@ -7,19 +7,7 @@
 # log the same events and leave the same files; B:NEW.TXT then holds the
 # 32,768 bytes that reached it, and B and C together hold every byte.
 #   full_disk.sh VELTRANE        (77: prlimit is not there)
-veltrane=$1
-case "$veltrane" in /*) ;; *) veltrane=$(pwd)/$veltrane ;; esac
-command -v prlimit >/dev/null 2>&1 || exit 77
-work=$(mktemp -d)
-mounted=""
-cleanup()
-{
-    [ -n "$mounted" ] && umount "$mounted" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-[ -n "${KEEP:-}" ] && trap "" EXIT
-fail=0
+. "$(dirname "$0")/full_disk_run"
 
 python3 - "$work/src.txt" <<'EOF'
 import sys
@@ -30,27 +18,13 @@ EOF
 # takes room on B); MERGE the text and PUT all of it.
 printf '%s' '<Enter>b:new.txt<Enter><C-End><F9><F2>merge a:src.txt<Enter>put *<Enter>1C' >"$work/keys"
 
-# run NAME [PREFIX...]: the editor on drives A (the text), B and C of NAME.
-run()
-{
-    name=$1
-    shift
-    mkdir -p "$work/$name/a" "$work/$name/b" "$work/$name/c"
-    cp "$work/src.txt" "$work/$name/a/"
-    (cd "$work/$name/a" && "$@" --keys "$work/keys" --dump "$work/$name.dump" \
-        --log "$work/$name.log" --drive "B=$work/$name/b" --drive "C=$work/$name/c") \
-        >/dev/null 2>&1
-    echo $? >"$work/$name.status"
-}
-
-run fault "$veltrane" --fault B:full=32768
-# SIGXFSZ ignored, as the editor itself does: the write gets EFBIG.
-run limit sh -c 'trap "" XFSZ; exec prlimit --fsize=32768 "$@"' sh "$veltrane"
+run fault "" "$veltrane" --fault B:full=32768
+run_limited limit "" 32768
 ways="limit"
 mkdir -p "$work/tmpfs/b"
 if mount -t tmpfs -o size=32k tmpfs "$work/tmpfs/b" 2>/dev/null; then
     mounted="$work/tmpfs/b"
-    run tmpfs "$veltrane"
+    run tmpfs "" "$veltrane"
     ways="limit tmpfs"
 else
     echo "no tmpfs could be mounted here: the file-size limit stands for the full disk"

@@ -5,12 +5,8 @@
 # give the same screen and log, B:NEW.TXT ends before that é (only whole
 # characters are counted written) and B and C together hold the text.
 #   full_disk_utf8.sh VELTRANE        (77: prlimit is not there)
-veltrane=$1
-case "$veltrane" in /*) ;; *) veltrane=$(pwd)/$veltrane ;; esac
-command -v prlimit >/dev/null 2>&1 || exit 77
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
+. "$(dirname "$0")/full_disk_run"
+
 python3 - "$work/src.txt" <<'EOF'
 import sys
 line = "ligne du café, é è à ½ ░ des mots pour la remplir\n"
@@ -20,18 +16,8 @@ assert text.encode()[32767:32769] == "é".encode()
 open(sys.argv[1], "w").write(text)
 EOF
 printf '%s' '<Enter><Tab><C-End>b:new.txt<Enter><F9><F2>end<Enter>Y1C' >"$work/keys"
-run()
-{
-    name=$1
-    shift
-    mkdir -p "$work/$name/a" "$work/$name/b" "$work/$name/c"
-    cp "$work/src.txt" "$work/$name/a/"
-    (cd "$work/$name/a" && "$@" --keys "$work/keys" --dump "$work/$name.dump" \
-        --log "$work/$name.log" --drive "B=$work/$name/b" --drive "C=$work/$name/c" src.txt) \
-        >/dev/null 2>&1
-}
-run fault "$veltrane" --fault B:full=32768
-run limit sh -c 'trap "" XFSZ; exec prlimit --fsize=32768 "$@"' sh "$veltrane"
+run fault src.txt "$veltrane" --fault B:full=32768
+run_limited limit src.txt 32768
 cmp -s "$work/fault.dump" "$work/limit.dump" || { echo "the screens differ"; fail=1; }
 cmp -s "$work/fault.log" "$work/limit.log" || { echo "the logs differ"; fail=1; }
 grep -q "Output SPLIT by a full disk" "$work/fault.dump" || { echo "no split message"; fail=1; }
