@@ -16,6 +16,7 @@
 #include "files/file_format.hpp"
 #include "files/file_messages.hpp"
 #include "files/file_slots.hpp"
+#include "platform/byte_search.hpp"
 #include "screen/message_line.hpp"
 
 namespace veltrane {
@@ -55,12 +56,10 @@ std::uint32_t next_file_offset(const FileSlot& in)
 }
 
 // Bytes that take the loader's slow path: all others are stored as they are.
-constexpr auto special_bytes = [] {
-    std::array<bool, 256> table{};
-    for (const int b : {0x00, int(line_end_byte), 0x0D, int(text_end), 0xFF})
-        table[std::size_t(b)] = true;
-    return table;
-}();
+const std::uint8_t* next_special(const std::uint8_t* at, const std::uint8_t* end)
+{
+    return find_stop_byte<false, 0x00, line_end_byte, 0x0D, text_end, 0xFF>(at, end);
+}
 
 // Moves a run of plain characters that fits the current piece and leaves
 // room for a closing 0x0A; returns how many it moved.
@@ -71,9 +70,7 @@ std::size_t take_run(Loader& l)
     std::size_t limit = std::min<std::size_t>(in.read_count, longest_line - l.piece);
     const std::size_t room = l.text.capacity - l.store;
     limit = std::min(limit, room > 0 ? room - 1 : 0);
-    std::size_t run = 0;
-    while (run < limit && !special_bytes[from[run]])
-        ++run;
+    const auto run = std::size_t(next_special(from, from + limit) - from);
     std::memcpy(l.text.bytes.data() + l.store, from, run);
     l.store += std::uint32_t(run);
     l.piece = std::uint16_t(l.piece + run);

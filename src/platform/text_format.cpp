@@ -1,10 +1,10 @@
 // The scan that decides a text file's format: one pass over the bytes, a
-// table for the few that matter and a tight loop over the runs between them.
+// search for the few that matter and a tight loop over the runs between them.
 #include "platform/text_format.hpp"
 
 #include <algorithm>
-#include <array>
 
+#include "platform/byte_search.hpp"
 #include "platform/cp437.hpp"
 
 namespace veltrane {
@@ -15,15 +15,11 @@ constexpr std::uint8_t lf = 0x0A;
 constexpr std::uint8_t cr = 0x0D;
 constexpr std::uint8_t mark = 0x1A;
 
-// Bytes beyond ASCII are special too: they are UTF-8 or not.
-constexpr auto special = [] {
-    std::array<bool, 256> table{};
-    for (const int b : {0x00, 0x0A, 0x0D, 0x1A})
-        table[std::size_t(b)] = true;
-    for (std::size_t b = 0x80; b < 256; ++b)
-        table[b] = true;
-    return table;
-}();
+// The bytes taken one at a time; those beyond ASCII too: they are UTF-8 or not.
+const std::uint8_t* next_special(const std::uint8_t* at, const std::uint8_t* end)
+{
+    return find_stop_byte<true, 0x00, lf, cr, mark>(at, end);
+}
 
 // One byte of UTF-8; an ASCII byte while a character is not complete, a
 // stray continuation byte, an overlong form, a surrogate or a code past
@@ -74,7 +70,8 @@ void end_pending_cr(ScanCounts& c)
 void take_special(FormatScan& scan, std::uint8_t b, std::uint64_t offset)
 {
     ScanCounts& c = scan.counts;
-    take_utf8(scan.utf8, b);
+    if (b >= 0x80 || scan.utf8.pending != 0)  // else UTF-8 has nothing to do
+        take_utf8(scan.utf8, b);
     if (b == lf) {
         if (scan.first_end == 0)
             scan.first_end = std::uint8_t(c.pending_cr ? 2 : 1);
@@ -126,15 +123,15 @@ void scan_text(FormatScan& scan, std::span<const std::uint8_t> bytes)
     const std::uint8_t* const end = at + bytes.size();
     ScanCounts& c = scan.counts;
     while (at < end) {
-        const std::uint8_t* run = at;
-        while (run < end && !special[*run])
-            ++run;
+        const std::uint8_t* run = next_special(at, end);
         if (run != at) {
-            take_utf8(scan.utf8, *at);  // ASCII: only a character cut short counts
+            if (scan.utf8.pending != 0)
+                take_utf8(scan.utf8, *at);  // ASCII: only a character cut short counts
             end_pending_cr(c);
             c.line += std::uint32_t(run - at);
             at = run;
-            continue;
+            if (at == end)
+                break;
         }
         take_special(scan, *at, scan.size + std::uint64_t(at - bytes.data()));
         ++at;

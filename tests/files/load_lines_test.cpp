@@ -21,12 +21,15 @@ struct Loaded {
     std::vector<std::string> prompts;
 };
 
-Loaded load(const std::string &file, std::uint16_t count = as_many_as_fit)
+// The memory files are DOS text; line_end says otherwise.
+Loaded load(const std::string &file, std::uint16_t count = as_many_as_fit,
+            LineEnd line_end = LineEnd::CrLf)
 {
     FilesMachine m;
     m.files.put("A:IN.TXT", file);
     FileSlot &in = m.name(SlotId::Input, "IN.TXT");
     EXPECT_TRUE(open_slot(m.d, in));
+    in.format.line_end = line_end;
     Loaded result;
     m.keyboard.on_wait = [&] { result.prompts.push_back(m.row(25)); };
     m.keyboard.type("          ");
@@ -76,6 +79,35 @@ TEST(LoadLines, ByteRules)
         const Loaded l = load(c.file);
         EXPECT_EQ(l.text, c.lines) << c.name;
         EXPECT_EQ(l.at_eof, c.at_eof) << c.name;
+    }
+}
+
+// Each byte the loader treats apart, at every place of lines that cross
+// a read block, in a CR LF file and in an LF file.
+TEST(LoadLines, EachSpecialByteAtEveryPlace)
+{
+    for (const std::string end : {"\r\n", "\n"}) {
+        std::string file;
+        for (int i = 0; file.size() < 600; ++i)
+            file += repeat(char('a' + i % 26), 98) + end;
+        const auto kept = [&](std::string bytes) {  // the lines as the buffer holds them
+            for (std::size_t cr; (cr = bytes.find('\r')) != std::string::npos;)
+                bytes.erase(cr, 1);
+            return bytes;
+        };
+        for (std::size_t at = 0; at < file.size(); ++at) {
+            if (file[at] == '\r' || file[at] == '\n')
+                continue;
+            const std::string before = file.substr(0, at), after = file.substr(at + 1);
+            const std::string where = (end == "\n" ? "LF at " : "CR LF at ") + std::to_string(at);
+            EXPECT_EQ(load(before + '\0' + after).text, kept(before + after)) << "NUL " << where;
+            EXPECT_EQ(load(before + '\r' + after).text, kept(before + after)) << "CR " << where;
+            EXPECT_EQ(load(before + '\xff' + after).text, kept(before + ' ' + after)) << "0xFF " << where;
+            const std::string cut = kept(before) + (before.empty() || before.back() == '\n' ? "" : "\n");
+            const LineEnd line_end = end == "\n" ? LineEnd::Lf : LineEnd::CrLf;
+            EXPECT_EQ(load(before + '\x1a' + after, as_many_as_fit, line_end).text,
+                      end == "\n" ? kept(before + '\x1a' + after) : cut) << "0x1A " << where;
+        }
     }
 }
 

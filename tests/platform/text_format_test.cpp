@@ -2,6 +2,7 @@
 // longest line, for small files and for a file fed in pieces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -113,6 +114,45 @@ TEST(TextFormat, Utf8Kinds)
             EXPECT_EQ(f.encoding, c.encoding) << c.name << " " << piece;
             EXPECT_EQ(f.text_size, c.text_size) << c.name << " " << piece;
             EXPECT_EQ(f.longest_line, c.longest) << c.name << " " << piece;
+        }
+}
+
+// A byte that matters at every place of a line, the file fed in pieces
+// that cut the line everywhere: the scan sees it wherever it is.
+TEST(TextFormat, EachByteThatMattersAtEveryPlace)
+{
+    const std::string line = std::string(120, 'a') + "\n";
+    for (std::size_t at = 0; at + 1 < line.size(); ++at)
+        for (const std::size_t piece : {1u << 20, 1u, 7u, 16u, 17u}) {
+            const auto where = [&] { return "at " + std::to_string(at) + " piece " + std::to_string(piece); };
+            std::string file = line;
+            for (const char changed : {'\0', '\xff', '\r'}) {
+                file[at] = changed;
+                const bool crlf = changed == '\r' && at + 2 == line.size();  // a CR LF file then
+                EXPECT_EQ(scanned(file, piece).changed_bytes, !crlf) << int(changed) << " " << where();
+            }
+            file[at] = '\x1a';
+            EXPECT_FALSE(scanned(file, piece).changed_bytes) << "0x1A in an LF line " << where();
+            EXPECT_EQ(scanned(file, piece).longest_line, 120u) << where();
+            // A line end there: the line's two parts are lines.
+            file[at] = '\n';
+            const TextFormat split = scanned(file, piece);
+            EXPECT_EQ(split.longest_line, std::max<std::size_t>(at, 119 - at)) << where();
+            EXPECT_FALSE(split.changed_bytes) << where();
+            if (at + 2 < line.size()) {
+                // A UTF-8 character in the place of two characters, then one byte of it alone.
+                file = line;
+                file.replace(at, 2, "\xc3\xa9");
+                const TextFormat utf8 = scanned(file, piece);
+                EXPECT_EQ(utf8.encoding, TextEncoding::Utf8) << where();
+                EXPECT_EQ(utf8.text_size, line.size() - 1) << where();
+                EXPECT_EQ(utf8.longest_line, 119u) << where();
+                file[at + 1] = 'x';
+                const TextFormat cut = scanned(file, piece);
+                EXPECT_EQ(cut.encoding, TextEncoding::Bytes) << where();
+                EXPECT_TRUE(cut.beyond_ascii) << where();
+                EXPECT_EQ(cut.longest_line, 120u) << where();
+            }
         }
 }
 

@@ -1,0 +1,61 @@
+// The search for stop bytes, sixteen bytes a step: a stop byte at every
+// place of a run, the run at every alignment and of every length around a
+// step, and the bytes next to the stops in value.
+#include "platform/byte_search.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace veltrane {
+namespace {
+
+const std::uint8_t* loader_stop(const std::uint8_t* at, const std::uint8_t* end)
+{
+    return find_stop_byte<false, 0x00, 0x0A, 0x0D, 0x1A, 0xFF>(at, end);
+}
+
+const std::uint8_t* scan_stop(const std::uint8_t* at, const std::uint8_t* end)
+{
+    return find_stop_byte<true, 0x00, 0x0A, 0x0D>(at, end);
+}
+
+TEST(ByteSearch, EveryStopByteAtEveryPlaceOfRunsOfEveryLengthAndAlignment)
+{
+    // Bytes that are no stops, some next to the stops in value.
+    const std::vector<std::uint8_t> plain_bytes = {'a', 0x01, 0x09, 0x0B, 0x0C, 0x0E, 0x19, 0x1B, 0x7F};
+    std::array<std::uint8_t, 64 + 16> area{};
+    for (const std::size_t align : {0u, 1u, 7u, 15u})
+        for (std::size_t length = 0; length <= 50; ++length) {
+            std::uint8_t* const from = area.data() + align;
+            for (std::size_t i = 0; i < length; ++i)
+                from[i] = plain_bytes[i % plain_bytes.size()];
+            ASSERT_EQ(loader_stop(from, from + length), from + length) << length;
+            ASSERT_EQ(scan_stop(from, from + length), from + length) << length;
+            for (std::size_t at = 0; at < length; ++at) {
+                for (const int stop : {0x00, 0x0A, 0x0D, 0x1A, 0xFF}) {
+                    from[at] = std::uint8_t(stop);
+                    if (at + 3 < length)
+                        from[at + 3] = 0x0A;  // a later stop does not count
+                    ASSERT_EQ(loader_stop(from, from + length), from + at)
+                        << "stop " << int(stop) << " at " << at << " of " << length << " align " << align;
+                }
+                for (const int stop : {0x00, 0x0A, 0x0D, 0x80, 0xC3, 0xFF}) {
+                    from[at] = std::uint8_t(stop);
+                    ASSERT_EQ(scan_stop(from, from + length), from + at)
+                        << "stop " << int(stop) << " at " << at << " of " << length << " align " << align;
+                }
+                from[at] = 0x1A;  // only the loader stops at it
+                EXPECT_EQ(scan_stop(from, from + at + 1), from + at + 1);
+                from[at] = 0x80;  // only the scan stops at it
+                EXPECT_EQ(loader_stop(from, from + at + 1), from + at + 1);
+                from[at] = plain_bytes[at % plain_bytes.size()];
+                if (at + 3 < length)
+                    from[at + 3] = plain_bytes[(at + 3) % plain_bytes.size()];
+            }
+        }
+}
+
+} // namespace
+} // namespace veltrane
