@@ -12,6 +12,7 @@
 #include "commands/search_engine.hpp"
 #include "commands/tokenize.hpp"
 #include "data_area.hpp"
+#include "editing/edit_field.hpp"
 #include "options/line_limits.hpp"
 #include "screen/change_guard.hpp"
 #include "screen/message_line.hpp"
@@ -129,7 +130,14 @@ bool read_arguments(DataArea& data, bool change, SearchArgument& search, SearchA
             return fail(data, SearchMessage::ChangeNotFound);
         if (args.words[1].length > search_argument_size)
             return fail(data, SearchMessage::ChangeTooLong);
-        store(with, token_word(rest, args, 2));
+        const auto replacement = token_word(rest, args, 2);
+        const std::string_view refusal = beyond_ascii_refusal(data.files);
+        const auto beyond_ascii = [](std::uint8_t b) { return b >= 0x80; };
+        if (!refusal.empty() && std::ranges::any_of(replacement, beyond_ascii)) {
+            show_error(data, refusal);
+            return false;
+        }
+        store(with, replacement);
         last = 2;
     }
     const TokenWord& word = args.words[last - 1];

@@ -5,6 +5,7 @@
 // macros. It returns whenever a key asks for something outside the line.
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "buffer/records.hpp"
 #include "options/line_limits.hpp"
@@ -13,6 +14,7 @@ namespace veltrane {
 
 struct DataArea;
 struct EditingState;
+struct FileState;
 
 enum class FieldStart : std::uint8_t {
     KeepText,  // edit the record's text as it is
@@ -55,6 +57,11 @@ constexpr bool word_character(std::uint8_t byte)
     return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
            (byte >= 'a' && byte <= 'z');
 }
+
+// Why the text takes no character beyond ASCII, typed or changed in: a
+// UTF-8 file shown byte by byte, or a file of ASCII edited in place. Empty
+// when it takes them.
+std::string_view beyond_ascii_refusal(const FileState& files);
 
 // Drops trailing blanks and tabs, turns never-typed bytes before the last
 // character into spaces and sets the length (fillers not counted, 0x0A

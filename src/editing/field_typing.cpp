@@ -56,22 +56,41 @@ bool room_check(const FieldEntry& e, std::uint8_t c, bool insert)
 
 constexpr MessageString utf8_as_bytes_refusal =
     "UTF-8 file shown byte by byte: characters beyond ASCII NOT accepted.\n";
+constexpr MessageString ascii_in_place_refusal =
+    "ASCII file edited in place: characters beyond ASCII NOT accepted.\n";
 
-// A file that is UTF-8 with characters beyond CP437 is kept byte for byte:
-// a typed CP437 byte beyond ASCII would not be UTF-8 on disk.
+// A typed character beyond ASCII that the text does not take: the reject
+// click and the message (the command line takes it: its arguments are CP437).
 bool refused_in_utf8_bytes(FieldEntry& e, std::uint8_t c)
 {
     const DataArea& data = e.data;
     const EditMode mode = data.session.edit_mode;
     if (c < 0x80 || (mode != EditMode::TextEditing && mode != EditMode::Input) ||
-        &e.record == &data.commands.command_line ||
-        !slot_of(data.files, SlotId::Input).format.utf8_as_bytes)
+        &e.record == &data.commands.command_line)
+        return false;
+    const MessageString refusal = beyond_ascii_refusal(data.files);
+    if (refusal.empty())
         return false;
     play(e.data, Service::ClickLow);
-    show_error(e.data, utf8_as_bytes_refusal);
+    show_error(e.data, refusal);
     place_cursor(e);
     return true;
 }
+
+} // namespace
+
+// A file that is UTF-8 with characters beyond CP437 is kept byte for byte:
+// a CP437 byte beyond ASCII would not be UTF-8 on disk. A UTF-8 file of
+// ASCII alone edited in place takes no character longer than a byte on
+// disk.
+std::string_view beyond_ascii_refusal(const FileState& files)
+{
+    if (slot_of(files, SlotId::Input).format.utf8_as_bytes)
+        return utf8_as_bytes_refusal;
+    return ascii_in_place(files) ? ascii_in_place_refusal : MessageString{};
+}
+
+namespace {
 
 void refuse_full(FieldEntry& e)
 {

@@ -124,6 +124,10 @@ CommandResult cmd_eopen(DataArea& data)
         slot.status = 0;
         return CommandResult::Done;
     }
+    // A new text whose characters are the text's: UTF-8 from a UTF-8 text,
+    // bytes from any other.
+    slot.format = data.platform.files.new_text_format_of_host();
+    slot.format.encoding = slot_of(data.files, SlotId::Input).format.encoding;
     play(data, Service::ClickHigh);
     return CommandResult::Done;
 }

@@ -59,9 +59,10 @@ enum class FileMessage : std::uint8_t {
     PassingToEnd,       // BOTTOM *: the part of the input read so far; percent at passing_percent_at
     Utf8NotInPlace,     // EDIT IN PLACE of a UTF-8 input: refused before anything is written
     MergeKinds,         // MERGE of a UTF-8 file into other text, or of other text into UTF-8
+    MergeBeyondAscii,   // MERGE of characters beyond ASCII into an ASCII file edited in place
 };
 
-constexpr std::array<MessageString, 44> file_message_texts{{
+constexpr std::array<MessageString, 45> file_message_texts{{
     shared_text::file_not_found,
     "Diskette Directory on Drive   is FULL!!\n",
     "Diskette on Drive  : is FULL!!\n",
@@ -106,8 +107,9 @@ constexpr std::array<MessageString, 44> file_message_texts{{
     "Passing text through to END OF FILE:    % read.\n",
     "UTF-8 file: EDIT IN PLACE NOT possible. Edit it to a new output.\n",
     "MERGE file and text are NOT both UTF-8: file NOT merged.\n",
+    "ASCII file edited in place: characters beyond ASCII NOT merged.\n",
 }};
-static_assert(file_message_texts.size() == std::size_t(FileMessage::MergeKinds) + 1);
+static_assert(file_message_texts.size() == std::size_t(FileMessage::MergeBeyondAscii) + 1);
 
 constexpr MessageString message_text(FileMessage message)
 {

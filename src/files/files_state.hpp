@@ -104,6 +104,23 @@ constexpr SlotId id_of(const FileState& files, const FileSlot& slot)
     return SlotId(&slot - files.slots.data());
 }
 
+// The text is UTF-8 on the host: what goes to its files is written as
+// UTF-8. The input slot holds the text's format, a new input's too (a new
+// text is UTF-8 unless DOS text is asked for).
+constexpr bool text_is_utf8(const FileState& files)
+{
+    return slot_of(files, SlotId::Input).format.encoding == TextEncoding::Utf8;
+}
+
+// A UTF-8 file of ASCII alone edited in place: a character beyond ASCII,
+// one byte in the buffer, would be two or three on the disk, over bytes
+// not read yet, so none may go into the text.
+constexpr bool ascii_in_place(const FileState& files)
+{
+    const FileSlot& input = slot_of(files, SlotId::Input);
+    return (input.status & slot_status::in_place) != 0 && text_is_utf8(files);
+}
+
 // The buffer holds the whole file: the input (if any) is read to its end and,
 // unless READ ONLY, nothing has gone to the output yet. Otherwise a search sees
 // only the current segment.

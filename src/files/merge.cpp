@@ -218,14 +218,24 @@ bool merge_file(DataArea& data, std::span<const std::uint8_t> name)
     slot.status = slot_status::defined;
     if (!open_slot_to_read(data, slot))
         return false;
-    // UTF-8 read into bytes, or bytes into UTF-8, would not come back as
-    // they were; ASCII is either.
-    const bool text_utf8 = slot_of(data.files, SlotId::Input).format.encoding == TextEncoding::Utf8;
-    if (slot.format.encoding == TextEncoding::Utf8 ? !text_utf8
-                                                   : text_utf8 && slot.format.beyond_ascii) {
-        close_slot(data, slot);
-        show_error(data, message_text(FileMessage::MergeKinds));
-        return false;
+    // The merged characters go out as the text writes its own: a DOS
+    // file's into UTF-8 as their UTF-8, a UTF-8 file's into DOS text as
+    // their CP437 bytes. The bytes of UTF-8 shown byte by byte are no
+    // characters of their own: they go into no UTF-8 text, and such a text
+    // takes no other bytes beyond ASCII, which would not be UTF-8 on disk.
+    // A file of ASCII edited in place takes nothing beyond ASCII.
+    if (slot.format.beyond_ascii) {
+        const TextFormat& text = slot_of(data.files, SlotId::Input).format;
+        const bool in_place = ascii_in_place(data.files);
+        const bool kinds_differ = text.utf8_as_bytes
+                                      ? !slot.format.utf8_as_bytes
+                                      : text_is_utf8(data.files) && slot.format.utf8_as_bytes;
+        if (kinds_differ || in_place) {
+            close_slot(data, slot);
+            show_error(data, message_text(in_place ? FileMessage::MergeBeyondAscii
+                                                   : FileMessage::MergeKinds));
+            return false;
+        }
     }
     BufferState& buffer = data.buffer;
     if (!open_gap(buffer, insertion, std::uint16_t(size))) {

@@ -198,6 +198,8 @@ bool resume_slots(DataArea& data, const RecoveryImageHeader& header)
     output.format.line_end = LineEnd(header.line_end);
     output.format.end_mark = header.end_mark != 0;
     output.format.encoding = TextEncoding(header.encoding);
+    if ((header.flags & recovery_flag::new_input) != 0)
+        input.format = output.format;  // the text's format is the new text's
     output.write_position = written;
     output.write_cursor = cursor;
     output.write_free = std::uint16_t(output.write_size - cursor);

@@ -120,12 +120,15 @@ public:
     virtual void remove_recovery_image(const FileControlBlock& /*input*/) {}
     // The format of the text in the open file the block holds: decided from
     // the whole file on the first ask and kept with the open file; a file
-    // this open created has the format of new files. A host that cannot
-    // tell gives DOS text.
+    // this open created holds bytes (the editor gives its text files their
+    // format). A host that cannot tell gives DOS text.
     virtual TextFormat text_format(FileControlBlock&) { return new_text_format(true); }
     // The format the text written to the open file keeps (a UTF-8 file's
     // output written as UTF-8). A host that cannot tell writes bytes.
     virtual void set_text_format(FileControlBlock&, const TextFormat&) {}
+    // The format of a text made new: UTF-8, or DOS text where the user asks
+    // for it. A host that cannot tell gives DOS text.
+    virtual TextFormat new_text_format_of_host() { return new_text_format(true); }
     // The end of END: the complete, closed file `fresh` takes the place of
     // the file `old` (both on one drive); with a backup block the old text
     // is kept under that name first. The default does it as DOS would: the

@@ -116,11 +116,13 @@ public:
                                            std::span<const std::span<std::uint8_t>> parts,
                                            std::size_t& size) override;
     void remove_recovery_image(const FileControlBlock& input) override;
-    // The scan of host_text.cpp, once per open; a created file has new_files.
+    // The scan of host_text.cpp, once per open; a created file holds bytes.
     // A file read as UTF-8 has the size of its characters in the block.
     TextFormat text_format(FileControlBlock& fcb) override;
-    // An empty file this run writes takes the format (UTF-8 written as such).
+    // A file this run writes takes the format (UTF-8 written as such) while
+    // it is empty, or while its bytes are UTF-8 that the format reads alike.
     void set_text_format(FileControlBlock& fcb, const TextFormat& format) override;
+    TextFormat new_text_format_of_host() override { return new_text_format(dos_text); }
     // host_replace.cpp: one rename over the old name (a hard-linked file
     // rewritten in place, a link's target replaced), the old file's mode and
     // owner kept, the backup a link or a copy, files and directories synced.
@@ -131,8 +133,8 @@ public:
     // process's end lets it go, so a file no running editor holds is free.
     bool hold_file(const FileControlBlock& fcb) override;
     bool file_in_use(const FileControlBlock& fcb) override;
-    // The format of the files made new (--dos: DOS text).
-    void set_new_file_format(const TextFormat& format) { new_files = format; }
+    // Texts made new, and files of ASCII alone, are DOS text (--dos).
+    void set_dos_text(bool dos) { dos_text = dos; }
 
     // The printer faults of --fault prn:..., for the printer device.
     const PrinterFaults& printer_faults() const { return faults.printer(); }
@@ -333,12 +335,27 @@ private:
     OpenFile* handle_of(const FileControlBlock& fcb);
     void store_handle(FileControlBlock& fcb, int fd, std::uint8_t drive, bool writable,
                       bool created = false);
+    // The handle keeps the format of its file; a UTF-8 file read character
+    // by character has the size of its characters.
+    void take_format(OpenFile& file, FileControlBlock& fcb, const TextFormat& format);
     // The format of the whole file, read from the host in large pieces.
     TextFormat scan_file(OpenFile& file);
     bool is_utf8(const OpenFile& file) const
     {
         return file.format_known && file.format.encoding == TextEncoding::Utf8;
     }
+    // A UTF-8 file with characters beyond ASCII: its reads and writes go
+    // character by character. Of ASCII alone, its bytes are its characters
+    // and go as any file's, until a write at its end brings in others.
+    bool transcoded(const OpenFile& file) const
+    {
+        return is_utf8(file) && file.format.beyond_ascii;
+    }
+    // A write to a UTF-8 file of ASCII alone that holds a byte beyond ASCII:
+    // at the end the file goes on character by character; elsewhere it
+    // would write over bytes not its own, and raises a write fault.
+    bool begin_transcoding(OpenFile& file, std::uint64_t offset, std::uint64_t bytes,
+                           HostError& error);
     // host_text.cpp: the characters of a UTF-8 file from `from` on into
     // `into` as CP437 bytes, `got` of them; an empty span only moves the
     // handle's position to `from`. False with errno set when a read fails.
@@ -356,7 +373,7 @@ private:
     std::uint64_t use_clock = 0;
     std::uint8_t default_drive = 0;
     std::span<std::uint8_t> transfer_area;
-    TextFormat new_files = new_text_format(false);
+    bool dos_text = false;  // --dos
     // The files this run holds (hold_file): a descriptor each with its lock.
     struct HeldFile {
         int fd = -1;

@@ -256,7 +256,7 @@ bool HostFileSystem::settle(OpenFile& file, bool writing, HostError& error)
         error.raise(writing ? 0x0A : 0x0B, writing);
         return false;
     }
-    if (!is_utf8(file))
+    if (!transcoded(file))
         file.size = std::uint64_t(info.st_size);
     return true;
 }
@@ -378,7 +378,7 @@ ReadResult HostFileSystem::try_read(OpenFile& file, FileControlBlock& fcb, std::
         error.raise(0x04, false);
     std::uint64_t got = 0;
     if (!error.raised &&
-        !(is_utf8(file)       ? read_text(file, offset, transfer_area.first(wanted), got)
+        !(transcoded(file)    ? read_text(file, offset, transfer_area.first(wanted), got)
           : wanted < run_size ? read_ahead(file, offset, wanted, got)
                               : read_fully(file.fd, transfer_area.data(), wanted, offset, got)))
         error.raise(0x0B, false);
@@ -432,11 +432,14 @@ WriteResult HostFileSystem::try_write(OpenFile& file, FileControlBlock& fcb, std
         (void)settle(file, true, error);
     if (error.raised)
         return WriteResult::DiskFull;
-    if (is_utf8(file))
-        return write_text(file, fcb, count, error);
     const std::uint64_t record = record_size_of(fcb);
     const std::uint64_t first = load_le32(fcb.random_record);
     const std::uint64_t offset = first * record;
+    if (is_utf8(file) && !transcoded(file) &&
+        !begin_transcoding(file, offset, count * record, error))
+        return WriteResult::DiskFull;
+    if (transcoded(file))
+        return write_text(file, fcb, count, error);
     const std::uint64_t size = file.size;
     // Only whole records go out, as many as the space left takes.
     const std::uint64_t limit = faults.space_end(file.drive, size);
@@ -513,7 +516,7 @@ WriteResult HostFileSystem::try_set_size(OpenFile& file, FileControlBlock& fcb, 
         error.raise(0x00, true);
     else if (settle(file, true, error) && !flush(file))
         error.raise(write_error_code(errno), true);
-    else if (is_utf8(file))
+    else if (transcoded(file))
         error.raise(0x0A, true);  // a UTF-8 file's size in characters is no host size
     if (error.raised)
         return WriteResult::DiskFull;

@@ -4,6 +4,9 @@
 // the handle keeps the character after its last read or write and that
 // character's host offset, so the editor's sequential block calls go on
 // from there; a call elsewhere decodes from the start of the file again.
+// A UTF-8 file of ASCII alone is its own bytes: it is read and written as
+// any file until a write at its end brings characters beyond ASCII. A file
+// this run creates holds bytes unless the editor gives it a text format.
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +43,11 @@ std::uint8_t cp437_of_utf8(const std::uint8_t* bytes, std::size_t length)
     return cp437_byte_of_glyph(code).value_or(std::uint8_t('?'));
 }
 
+bool is_ascii(std::uint8_t b)
+{
+    return b < 0x80;
+}
+
 // The bytes of a CP437 byte in a UTF-8 file: ASCII, line ends and the
 // other controls are themselves, the rest their glyphs.
 int utf8_of_cp437(std::uint8_t byte, char out[4])
@@ -57,33 +65,72 @@ TextFormat HostFileSystem::text_format(FileControlBlock& fcb)
 {
     OpenFile* file = handle_of(fcb);
     if (file == nullptr)
-        return new_files;
+        return TextFormat{};
     if (!file->format_known) {
-        file->format = file->created ? new_files : scan_file(*file);
-        file->format_known = true;
-        if (is_utf8(*file)) {
-            file->host_size = file->size;
-            file->size = file->format.text_size;
-            file->text_at = 0;
-            file->host_at = 0;
-            set_file_size(fcb, file->size);
+        TextFormat format;
+        if (!file->created) {
+            format = scan_file(*file);
+            settle_ascii_text(format, dos_text);
         }
+        take_format(*file, fcb, format);
     }
     return file->format;
+}
+
+void HostFileSystem::take_format(OpenFile& file, FileControlBlock& fcb, const TextFormat& format)
+{
+    file.format = format;
+    file.format_known = true;
+    if (!transcoded(file))
+        return;
+    file.host_size = file.size;
+    file.size = format.text_size;
+    file.text_at = 0;
+    file.host_at = 0;
+    set_file_size(fcb, file.size);
 }
 
 void HostFileSystem::set_text_format(FileControlBlock& fcb, const TextFormat& format)
 {
     OpenFile* file = handle_of(fcb);
-    if (file == nullptr || is_utf8(*file) || format.encoding != TextEncoding::Utf8 ||
-        file->size != 0)
-        return;  // a file with bytes in it keeps the format it has
+    if (file == nullptr || is_utf8(*file) || format.encoding != TextEncoding::Utf8)
+        return;
+    if (file->size != 0) {
+        // A file opened again (the extract file between writes) is UTF-8
+        // when its bytes are: ASCII alone, or UTF-8 within CP437. Any other
+        // file with bytes in it keeps the format it has.
+        if (!file->format_known) {
+            TextFormat scanned = scan_file(*file);
+            settle_ascii_text(scanned, false);
+            take_format(*file, fcb, scanned);
+        }
+        return;
+    }
     (void)flush(*file);
     file->format = format;
+    file->format.beyond_ascii = false;  // nothing in it yet
     file->format_known = true;
-    file->host_size = 0;
-    file->text_at = 0;
-    file->host_at = 0;
+}
+
+bool HostFileSystem::begin_transcoding(OpenFile& file, std::uint64_t offset, std::uint64_t bytes,
+                                       HostError& error)
+{
+    if (std::ranges::all_of(transfer_area.first(bytes), is_ascii))
+        return true;
+    if (!flush(file)) {
+        error.raise(write_error_code(errno), true);
+        return false;
+    }
+    if (offset != file.size) {
+        error.raise(0x0A, true);  // characters of other lengths cannot be written over
+        return false;
+    }
+    give_back_space(file);  // its end is counted in characters from now on
+    file.format.beyond_ascii = true;
+    file.host_size = file.size;
+    file.text_at = file.size;
+    file.host_at = file.size;
+    return true;
 }
 
 bool HostFileSystem::read_text(OpenFile& file, std::uint64_t from, std::span<std::uint8_t> into,
@@ -130,20 +177,26 @@ WriteResult HostFileSystem::write_text(OpenFile& file, FileControlBlock& fcb,
     const std::uint64_t first = load_le32(fcb.random_record);
     const std::uint64_t offset = first * record;
     const std::uint64_t bytes = count * record;
-    std::uint64_t got = 0;
-    if (!flush(file) || (offset != file.text_at && !read_text(file, offset, {}, got)) ||
-        offset != file.size) {
+    if (!flush(file) || offset != file.size) {
         // Characters of other lengths cannot be written over: only at the end.
         error.raise(0x0A, true);
         return WriteResult::DiskFull;
     }
+    file.text_at = offset;
+    file.host_at = file.host_size;
     file.ahead_length = 0;
+    const auto area = transfer_area.first(bytes);
+    const bool ascii = std::ranges::all_of(area, is_ascii);
     std::vector<std::uint8_t> host;
-    host.reserve(bytes * 3);
-    for (std::uint64_t i = 0; i < bytes; ++i) {
-        char utf8[4];
-        const int n = utf8_of_cp437(transfer_area[i], utf8);
-        host.insert(host.end(), utf8, utf8 + n);
+    if (ascii) {
+        host.assign(area.begin(), area.end());  // its bytes are its UTF-8
+    } else {
+        host.reserve(bytes * 3);
+        for (const std::uint8_t b : area) {
+            char utf8[4];
+            const int n = utf8_of_cp437(b, utf8);
+            host.insert(host.end(), utf8, utf8 + n);
+        }
     }
     const std::uint64_t limit = faults.space_end(file.drive, file.host_size);
     const std::uint64_t start = file.host_at;
@@ -166,9 +219,9 @@ WriteResult HostFileSystem::write_text(OpenFile& file, FileControlBlock& fcb,
         }
     }
     // The characters whose every byte is on the disk count written.
-    std::uint64_t characters = 0;
-    std::uint64_t kept = 0;
-    while (characters < bytes) {
+    std::uint64_t characters = ascii ? put : 0;
+    std::uint64_t kept = characters;
+    while (!ascii && characters < bytes) {
         char utf8[4];
         const auto n = std::uint64_t(utf8_of_cp437(transfer_area[characters], utf8));
         if (kept + n > put)

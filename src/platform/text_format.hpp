@@ -29,15 +29,32 @@ struct TextFormat {
     bool beyond_ascii = false;              // a byte 0x80 or above: ASCII alone is both kinds
 };
 
-// The format of a file that is made new: LF, or DOS text (CR LF, a closing 0x1A).
+// A text of ASCII alone is either kind, its bytes the same: it is UTF-8,
+// so that a character typed into it goes to disk as UTF-8, unless DOS text
+// is asked for (--dos), where it stays CP437 bytes.
+constexpr TextEncoding ascii_text_encoding(bool dos_text)
+{
+    return dos_text ? TextEncoding::Bytes : TextEncoding::Utf8;
+}
+
+// The format of a text that is made new: UTF-8 with LF, or DOS text (CP437
+// bytes, CR LF, a closing 0x1A).
 constexpr TextFormat new_text_format(bool dos_text)
 {
     TextFormat format;
+    format.encoding = ascii_text_encoding(dos_text);
     if (dos_text) {
         format.line_end = LineEnd::CrLf;
         format.end_mark = true;
     }
     return format;
+}
+
+// A scanned file of ASCII alone takes the kind of new texts.
+constexpr void settle_ascii_text(TextFormat& format, bool dos_text)
+{
+    if (!format.beyond_ascii)
+        format.encoding = ascii_text_encoding(dos_text);
 }
 
 // The scan of a file front to back, fed in pieces of any size. The bytes

@@ -132,8 +132,10 @@ bool open_input(DataArea& data, FileSlot& input)
     const bool in_place = switch_on(data, file_switch::edit_in_place);
     bool opened = in_place ? open_slot_update(data, input) : open_slot_to_read(data, input);
     // Characters of one byte in the buffer and of two or three on the disk
-    // cannot be written back over the bytes they were read from.
-    if (opened && in_place && input.format.encoding == TextEncoding::Utf8) {
+    // cannot be written back over the bytes they were read from; a file of
+    // ASCII alone can, as long as nothing beyond ASCII goes into it.
+    if (opened && in_place && input.format.encoding == TextEncoding::Utf8 &&
+        input.format.beyond_ascii) {
         close_slot(data, input);
         show_error(data, message_text(FileMessage::Utf8NotInPlace));
         opened = false;
@@ -170,9 +172,7 @@ bool prepare_output(DataArea& data, FileSlot& input, FileSlot& output)
     }
     if (temporary)
         (void)data.platform.files.hold_file(output.fcb);
-    // An output takes the input's format; the output of a new input is a new file.
-    if ((input.status & slot_status::new_file) == 0)
-        output.format = input.format;
+    output.format = input.format;  // the text's format (a new input has the new text's)
     return true;
 }
 
@@ -198,7 +198,9 @@ KeyResult begin_editing(DataArea& data)
     if ((input.status & slot_status::defined) == 0)
         return not_possible(data);
     data.files.byte_changes_agreed = false;
-    if ((input.status & slot_status::new_file) == 0) {
+    if ((input.status & slot_status::new_file) != 0) {
+        input.format = data.platform.files.new_text_format_of_host();
+    } else {
         if (!open_input(data, input))
             return not_possible(data);
         if ((input.status & slot_status::in_place) != 0 ||

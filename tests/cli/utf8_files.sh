@@ -1,21 +1,61 @@
 #!/bin/sh
 # UTF-8 text whose characters are all in the PC set is edited one character
-# a cell and written back as UTF-8; other files stay byte for byte. A table of
-# files, each loaded, edited (é and x typed at the start of its first line)
-# and ended: the screen row, the load message and the bytes on disk.
+# a cell and written back as UTF-8, and so are a file of ASCII alone and a
+# new file (with --dos they are DOS text: CP437 bytes); other files stay
+# byte for byte. A table of files, each loaded, edited (é and x typed at the
+# start of its first line, or what the case types) and ended: the screen
+# row, the load message, the message after the typing and the bytes on
+# disk; the checkpoint and a profile stay byte for byte.
 veltrane=$1
-exec python3 - "$veltrane" <<'EOF'
+exec python3 - "$veltrane" "$(dirname "$0")/../scenarios" <<'EOF'
 import os, subprocess, sys, tempfile
 
 veltrane = os.path.abspath(sys.argv[1])
+# A profile that sets EDIT IN PLACE; it holds bytes beyond ASCII.
+with open(os.path.join(sys.argv[2], "files/utf8-edit-in-place-refused/in/txt.prf"), "rb") as f:
+    in_place = f.read()
+checkpoint_size = 11174
 e = "é"
-# name, the file's bytes, the bytes END writes, the first line on screen
-# after the typing, a text the load's message holds ("" when it says no
-# SPLIT and no change)
+new_start = "<Enter>\ntext.txt<Enter>\n<F9>\n"   # a new input: INPUT mode
+new_typing = "éx<Enter>\n"
+extract_typing = ("<Down><Ins>éx<Ins>\n<F2>eopen ext.txt<Enter><F2>\n<F3>e<Enter><Down>e<Enter>\n"
+                  "<F2>eclose<Enter>\nmerge ext.txt<Enter><F2>\n")
+in_place_refusal = "ASCII file edited in place: characters beyond ASCII NOT accepted."
+# name, the file's bytes (None: a new input), the bytes END writes, the
+# first line on screen after the typing, a text the load's message holds
+# ("" when it says no SPLIT and no change), and what else the case has:
+# args, profile (txt.prf given), start, typing, typed (the message after
+# it), ending (the keys of END), other (the bytes END leaves in other files)
 lines = lambda n: ("a" * 99 + "\n") * n           # 100 bytes a line
 cases = [
-    ("ascii", b"top\nplain\n", b"\x82xtop\nplain\n", "\u00e9xtop", ""),
+    ("ascii", b"top\nplain\n", "éxtop\nplain\n".encode(), "éxtop", ""),
+    ("ascii-dos", b"top\nplain\n", b"\x82xtop\nplain\n", "éxtop", "", {"args": ["--dos"]}),
+    # in place: é refused (one byte here, two on disk), x goes in
+    ("ascii-in-place", b"top\nplain\n", b"xtop\nplain\n", "xtop", "",
+     {"profile": in_place, "typing": "<Down><Ins>xé\n", "typed": in_place_refusal}),
+    ("ascii-in-place-dos", b"top\r\nplain\r\n", b"\x82xtop\r\nplain\r\n", "éxtop", "",
+     {"profile": in_place, "args": ["--dos"]}),
+    # a change argument is CP437 like the text: in place é is refused
+    ("ascii-in-place-change", b"top\nplain\n", b"xtop\nplain\n", "xtop", "",
+     {"profile": in_place, "typing": "<Down><Ins>x<Ins>\n<F2>cd /p/é/ *<Enter>\n",
+      "typed": in_place_refusal, "ending": "END<Enter>"}),
+    ("new", None, "éx\n".encode(), "éx", "", {"start": new_start, "typing": new_typing}),
+    ("new-dos", None, b"\x82x\r\n\x1a", "éx", "",
+     {"start": new_start, "typing": new_typing, "args": ["--dos"]}),
     ("dos-bytes", b"top\nCaf\x82\n", b"\x82xtop\nCaf\x82\n", "\u00e9xtop", ""),
+    ("utf8-change", "top\nCafé et été\n".encode(), "top\nCafe et ete\n".encode(), "Cafe et ete",
+     "", {"typing": "<F2>cd /é/e/ *<Enter>\n", "ending": "END<Enter>"}),
+    # E on each line (the extract file opened again for the second), and
+    # the extract file merged back in
+    ("utf8-extract", "top\nCafé\n".encode(), "éxtop\nCafé\néxtop\nCafé\n".encode(), "éxtop", "",
+     {"typing": extract_typing, "other": {"ext.txt": "éxtop\nCafé\n".encode()}}),
+    ("dos-extract", b"top\nCaf\x82\n", b"\x82xtop\nCaf\x82\n\x82xtop\nCaf\x82\n", "éxtop", "",
+     {"typing": extract_typing, "other": {"ext.txt": b"\x82xtop\nCaf\x82\n"}}),
+    # PUT of the first two lines to a new output, END the rest
+    ("utf8-put", "top\nCafé\nend\n".encode(), "top\nCafé\nend\n".encode(), "end", "",
+     {"start": "<Enter><C-End>out.txt<Enter><F9>\n",
+      "typing": "<Down><Ins>éx<Ins><Down>\n<F2>put<Enter><F2>\n",
+      "other": {"out.txt": "éxtop\nCafé\nend\n".encode()}}),
     ("utf8-cafe", "Café ─ no\n½°±\n".encode(), "éxCafé ─ no\n½°±\n".encode(),
      "éxCafé ─ no", ""),
     ("utf8-crlf", "top\r\nCafé\r\n".encode(), "éxtop\r\nCafé\r\n".encode(), "éxtop", ""),
@@ -38,39 +78,74 @@ typing = "<Down><Ins>éx<Ins>\n"
 fail = 0
 
 
-def run(given, keys):
+def run(given, keys, extra):
     """A fresh drive with the file, the keys typed: the exit status, the
     screen's 25 rows and the file's bytes after."""
+    global fail
     with tempfile.TemporaryDirectory() as top:
         a = os.path.join(top, "a")
         os.mkdir(a)
         path = os.path.join(a, "text.txt")
-        with open(path, "wb") as f:
-            f.write(given)
+        if given is not None:
+            with open(path, "wb") as f:
+                f.write(given)
+        profile = os.path.join(a, "txt.prf")
+        if "profile" in extra:
+            with open(profile, "wb") as f:
+                f.write(extra["profile"])
+            given_inode = os.stat(profile).st_ino
         with open(os.path.join(top, "keys"), "w", encoding="utf-8") as f:
             f.write(keys)
-        r = subprocess.run([veltrane, "--keys", "../keys", "--dump", "../dump", "text.txt"],
-                           cwd=a, capture_output=True)
+        named = [] if given is None else ["text.txt"]
+        r = subprocess.run([veltrane, *extra.get("args", []), "--keys", "../keys",
+                            "--dump", "../dump", *named], cwd=a, capture_output=True)
         with open(os.path.join(top, "dump"), encoding="utf-8") as f:
             rows = f.read().split("\n")[2:27]
-        with open(path, "rb") as f:
-            return r.returncode, rows, f.read()
+        # The checkpoint and the profile are written byte for byte.
+        ckp = os.path.join(a, "$$edit$$.ckp")
+        if os.path.exists(ckp) and os.path.getsize(ckp) != checkpoint_size:
+            print(f"{name}: the checkpoint holds {os.path.getsize(ckp)} bytes")
+            fail = 1
+        if "profile" in extra:
+            with open(profile, "rb") as f:
+                kept = f.read()
+            if kept != extra["profile"] or os.stat(profile).st_ino == given_inode:
+                print(f"{name}: the profile is not written again as it was: {len(kept)} bytes")
+                fail = 1
+        got = {}
+        for named in ["text.txt", *extra.get("other", {})]:
+            if os.path.exists(os.path.join(a, named)):
+                with open(os.path.join(a, named), "rb") as f:
+                    got[named] = f.read()
+        return r.returncode, rows, got
 
 
-for name, given, written, row, message in cases:
-    _, rows, _ = run(given, start + "\n")
-    said = rows[24]
-    if (message and message not in said) or (not message and ("SPLIT" in said or "changed" in said)):
-        print(f"{name}: the load says {said!r}")
-        fail = 1
+for name, given, written, row, message, *more in cases:
+    extra = more[0] if more else {}
+    begin = extra.get("start", start)
+    if given is not None:
+        _, rows, _ = run(given, begin + "\n", extra)
+        said = rows[24]
+        if (message and message not in said) or (not message and ("SPLIT" in said or "changed" in said)):
+            print(f"{name}: the load says {said!r}")
+            fail = 1
     # A key takes a warning away first.
-    typed = start + ("<Esc>" if message else "") + typing
-    _, rows, _ = run(given, typed)
+    typed = begin + ("<Esc>" if message else "") + extra.get("typing", typing)
+    _, rows, _ = run(given, typed, extra)
     if not any(r.startswith(".......║" + row + " ") for r in rows):
         print(f"{name}: no row begins {row!r}:", *rows[:5], sep="\n  ")
         fail = 1
+    if extra.get("typed", "") not in rows[24]:
+        print(f"{name}: after the typing the message line says {rows[24]!r}")
+        fail = 1
     # END asks before it writes a split line back as two: Y.
-    status, _, got = run(given, typed + "<F2>END<Enter>" + ("Y" if message else "") + "\n")
+    ending = extra.get("ending", "<F2>END<Enter>") + ("Y" if message else "") + "\n"
+    status, _, files = run(given, typed + ending, extra)
+    for other, bytes_there in extra.get("other", {}).items():
+        if files.get(other) != bytes_there:
+            print(f"{name}: {other} holds {files.get(other)!r}, not {bytes_there!r}")
+            fail = 1
+    got = files.get("text.txt", b"")
     if status != 0 or got != written:
         at = next((i for i in range(min(len(got), len(written))) if got[i] != written[i]),
                   min(len(got), len(written)))

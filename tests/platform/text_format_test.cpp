@@ -162,6 +162,8 @@ TEST(TextFormat, NewFiles)
     EXPECT_FALSE(new_text_format(false).end_mark);
     EXPECT_EQ(new_text_format(true).line_end, LineEnd::CrLf);
     EXPECT_TRUE(new_text_format(true).end_mark);
+    EXPECT_EQ(new_text_format(false).encoding, TextEncoding::Utf8);
+    EXPECT_EQ(new_text_format(true).encoding, TextEncoding::Bytes);
 }
 
 } // namespace

@@ -139,7 +139,7 @@ bool HeadlessHost::start(const HostOptions& options, std::string& error, int& st
         status = 1;
         return false;
     }
-    files.set_new_file_format(new_text_format(options.dos));
+    files.set_dos_text(options.dos);
     if (!files.configure(options.drive_dirs, cwd, options.faults, log, process, error)) {
         status = 2;
         return false;

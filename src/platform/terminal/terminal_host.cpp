@@ -213,7 +213,7 @@ bool open_host_files(TerminalHost& host, const HostOptions& options, std::string
         error = std::string("cannot read the current directory: ") + std::strerror(errno);
         return false;
     }
-    host.files.set_new_file_format(new_text_format(options.dos));
+    host.files.set_dos_text(options.dos);
     if (!host.files.configure(options.drive_dirs, cwd, options.faults, host.log, host.process, error)) {
         status = 2;
         return false;
