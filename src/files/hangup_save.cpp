@@ -62,9 +62,12 @@ HangupSave save_for_hangup(DataArea& data, std::span<char> path)
     // A full disk in place may have moved the rest to a new output file.
     if (switch_on(data, file_switch::edit_in_place))
         return dos.host_path(input.fcb, path) ? HangupSave::InPlace : HangupSave::Failed;
+    // A new text has no input: its recovery name is the output's.
     const FileSlot& output = slot_of(data.files, SlotId::Output);
-    return dos.move_to_recovery_name(output.fcb, input.fcb, path) ? HangupSave::Recovery
-                                                                   : HangupSave::Failed;
+    const bool new_input = (input.status & slot_status::new_file) != 0;
+    return dos.move_to_recovery_name(output.fcb, new_input ? output.fcb : input.fcb, path)
+               ? HangupSave::Recovery
+               : HangupSave::Failed;
 }
 
 } // namespace veltrane

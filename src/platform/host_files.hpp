@@ -364,6 +364,8 @@ private:
     // The CP437 bytes of the transfer area written as UTF-8.
     WriteResult write_text(OpenFile& file, FileControlBlock& fcb, std::uint16_t& count,
                            HostError& error);
+    // A size change of a UTF-8 file: cut after a character, never grown.
+    WriteResult cut_text(OpenFile& file, FileControlBlock& fcb, HostError& error);
     // Closes the host file after writing what waits; the result of close(2).
     int release(OpenFile& file);
 

@@ -516,10 +516,10 @@ WriteResult HostFileSystem::try_set_size(OpenFile& file, FileControlBlock& fcb, 
         error.raise(0x00, true);
     else if (settle(file, true, error) && !flush(file))
         error.raise(write_error_code(errno), true);
-    else if (transcoded(file))
-        error.raise(0x0A, true);  // a UTF-8 file's size in characters is no host size
     if (error.raised)
         return WriteResult::DiskFull;
+    if (transcoded(file))
+        return cut_text(file, fcb, error);
     const std::uint64_t size = file.size;
     const std::uint64_t new_size =
         std::uint64_t(load_le32(fcb.random_record)) * record_size_of(fcb);

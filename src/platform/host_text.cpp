@@ -250,6 +250,30 @@ WriteResult HostFileSystem::write_text(OpenFile& file, FileControlBlock& fcb,
     return WriteResult::DiskFull;
 }
 
+// A size in characters cuts the host file after that character's bytes
+// (the rebuild of a recovered output cuts it to what the image counts on);
+// a size beyond its characters would be no characters, and is refused.
+WriteResult HostFileSystem::cut_text(OpenFile& file, FileControlBlock& fcb, HostError& error)
+{
+    const std::uint64_t size = std::uint64_t(load_le32(fcb.random_record)) * record_size_of(fcb);
+    std::uint64_t got = 0;
+    if (size > file.size || !read_text(file, size, {}, got)) {
+        error.raise(0x0A, true);
+        return WriteResult::DiskFull;
+    }
+    file.ahead_length = 0;
+    if (::ftruncate(file.fd, off_t(file.host_at)) != 0) {
+        error.raise(write_error_code(errno), true);
+        return WriteResult::DiskFull;
+    }
+    faults.resize(file.drive, file.host_size, file.host_at);
+    file.host_size = file.host_at;
+    file.size = size;
+    file.written = true;
+    set_file_size(fcb, size);
+    return WriteResult::Ok;
+}
+
 // A read that fails ends the scan where it is: the load meets the same
 // failure and reports it.
 TextFormat HostFileSystem::scan_file(OpenFile& file)

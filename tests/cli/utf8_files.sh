@@ -25,7 +25,9 @@ in_place_refusal = "ASCII file edited in place: characters beyond ASCII NOT acce
 # first line on screen after the typing, a text the load's message holds
 # ("" when it says no SPLIT and no change), and what else the case has:
 # args, profile (txt.prf given), start, typing, typed (the message after
-# it), ending (the keys of END), other (the bytes END leaves in other files)
+# it), prefix (of the row: the prefix area, or INPUT mode's), ending (the
+# keys of END), status (its exit status), other (the bytes END leaves in
+# other files)
 lines = lambda n: ("a" * 99 + "\n") * n           # 100 bytes a line
 cases = [
     ("ascii", b"top\nplain\n", "éxtop\nplain\n".encode(), "éxtop", ""),
@@ -42,6 +44,13 @@ cases = [
     ("new", None, "éx\n".encode(), "éx", "", {"start": new_start, "typing": new_typing}),
     ("new-dos", None, b"\x82x\r\n\x1a", "éx", "",
      {"start": new_start, "typing": new_typing, "args": ["--dos"]}),
+    # a hangup saves a new text as NAME.save, in the new text's kind
+    ("new-hangup", None, b"", "éx", "",
+     {"start": new_start, "typing": "éx", "prefix": "INSERT►►", "ending": "<Hangup>", "status": 129,
+      "other": {"text.txt.save": "éx\n".encode()}}),
+    ("new-hangup-dos", None, b"", "éx", "",
+     {"start": new_start, "typing": "éx", "prefix": "INSERT►►", "ending": "<Hangup>", "status": 129, "args": ["--dos"],
+      "other": {"text.txt.save": b"\x82x\r\n\x1a"}}),
     ("dos-bytes", b"top\nCaf\x82\n", b"\x82xtop\nCaf\x82\n", "\u00e9xtop", ""),
     ("utf8-change", "top\nCafé et été\n".encode(), "top\nCafe et ete\n".encode(), "Cafe et ete",
      "", {"typing": "<F2>cd /é/e/ *<Enter>\n", "ending": "END<Enter>"}),
@@ -132,7 +141,7 @@ for name, given, written, row, message, *more in cases:
     # A key takes a warning away first.
     typed = begin + ("<Esc>" if message else "") + extra.get("typing", typing)
     _, rows, _ = run(given, typed, extra)
-    if not any(r.startswith(".......║" + row + " ") for r in rows):
+    if not any(r.startswith(extra.get("prefix", ".......║") + row + " ") for r in rows):
         print(f"{name}: no row begins {row!r}:", *rows[:5], sep="\n  ")
         fail = 1
     if extra.get("typed", "") not in rows[24]:
@@ -146,7 +155,7 @@ for name, given, written, row, message, *more in cases:
             print(f"{name}: {other} holds {files.get(other)!r}, not {bytes_there!r}")
             fail = 1
     got = files.get("text.txt", b"")
-    if status != 0 or got != written:
+    if status != extra.get("status", 0) or got != written:
         at = next((i for i in range(min(len(got), len(written))) if got[i] != written[i]),
                   min(len(got), len(written)))
         print(f"{name}: END exits {status}, writes {len(got)} bytes (expected "

@@ -52,19 +52,22 @@ check_kill_recovered()
 }
 
 # A new text (no input, the output named) has its image kept for the output.
+# check_new_text_recovered NAME TYPED HEAD: TYPED after the start, then the
+# rebuild's new.txt.save begins with HEAD. A UTF-8 text that PUT wrote a
+# part of is rebuilt on that part, cut to what the image counts on.
 check_new_text_recovered()
 {
+    local name=$1 keys='<Enter><Del><Enter>new.txt<Enter><F9>'"$2" head=$3 shown
     rm -f "$work"/new.* "$work"/.veltrane-* "$work"/*.ckp
-    local keys='<Enter><Del><Enter>new.txt<Enter><F9>' i shown
-    for i in $(seq 25); do keys="$keys"'abcdefgh'; done
     (cd "$work" && printf '%s' "$keys" >keys && "$veltrane" --keys keys --dump dump)
-    image_there || { echo "a new text keeps no image"; return 1; }
+    image_there || { echo "$name: a new text keeps no image"; return 1; }
     printf '%s' '<Enter><Del><Enter>new.txt<Enter>Y' >"$work/keys"
     shown=$(cd "$work" && "$veltrane" --keys keys --dump dump; sed -n 27p dump | sed 's/ *$//')
     [ "$shown" = 'Recovered as new.txt.save; the input is unchanged.' ] ||
-        { echo "a new text at the next start: $shown"; return 1; }
-    [ "$(head -c 16 "$work/new.txt.save")" = abcdefghabcdefgh ] && [ ! -e "$work/new.txt" ] &&
-        ! image_there || { echo "a new text: $(ls -a "$work")"; return 1; }
+        { echo "$name: a new text at the next start: $shown"; return 1; }
+    [ "$(head -c "$(printf '%s' "$head" | wc -c)" "$work/new.txt.save")" = "$head" ] &&
+        [ ! -e "$work/new.txt" ] &&
+        ! image_there || { echo "$name: a new text: $(ls -a "$work")"; return 1; }
 }
 
 # A good image from a headless run whose script ends while the text is
@@ -108,7 +111,12 @@ check_damaged()
 
 fail=0
 check_kill_recovered || fail=1
-check_new_text_recovered || fail=1
+keys=; for i in $(seq 25); do keys="$keys"'abcdefgh'; done
+check_new_text_recovered ascii "$keys" abcdefghabcdefgh || fail=1
+keys=; for i in $(seq 5); do keys="$keys"'abcdéfgh<Enter>'; done
+keys="$keys"'<F2>put<Enter><F2>'; for i in $(seq 70); do keys="$keys"'xyzé'; done
+check_new_text_recovered utf8 "$keys" "$(printf 'abcd\303\251fgh\n%.0s' 1 2 3 4 5; printf 'xyz\303\251')" ||
+    fail=1
 make_image || exit 1
 shown=$(cp "$work/good.rcv" "$good_name" && headless '<Enter>')
 case $shown in *RECOVER*) ;; *) echo "the good image is not offered: $shown"; fail=1 ;; esac
