@@ -3,6 +3,7 @@
 // macros. Every change goes through CheckedChange, so a key either changes
 // the line without losing a character or is refused and changes nothing.
 #include <algorithm>
+#include <span>
 
 #include "data_area.hpp"
 #include "editing/field_entry.hpp"
@@ -293,6 +294,9 @@ int insert_macro_text(FieldEntry& e)
     }
     const auto& bytes = e.data.options.macros[number].bytes;
     const int length = std::min(bytes[1] | (bytes[2] << 8), int(bytes.size()) - 3);
+    const auto macro_text = std::span(bytes).subspan(3, std::size_t(std::max(length, 0)));
+    if (!macro_text.empty() && refused_in_utf8_bytes(e, std::ranges::max(macro_text)))
+        return stay;  // typed in, a character beyond ASCII would be refused
     const int room = e.n - e.cursor;
     int width = 0;
     for (int i = 0; i < length; ++i) {

@@ -37,10 +37,14 @@ cases = [
      {"profile": in_place, "typing": "<Down><Ins>xé\n", "typed": in_place_refusal}),
     ("ascii-in-place-dos", b"top\r\nplain\r\n", b"\x82xtop\r\nplain\r\n", "éxtop", "",
      {"profile": in_place, "args": ["--dos"]}),
-    # a change argument is CP437 like the text: in place é is refused
+    # a change argument is CP437 like the text: in place é is refused,
     ("ascii-in-place-change", b"top\nplain\n", b"xtop\nplain\n", "xtop", "",
      {"profile": in_place, "typing": "<Down><Ins>x<Ins>\n<F2>cd /p/é/ *<Enter>\n",
       "typed": in_place_refusal, "ending": "END<Enter>"}),
+    # and so is a text macro's
+    ("ascii-in-place-macro", b"top\nplain\n", b"xtop\nplain\n", "xtop", "",
+     {"profile": in_place, "typing": "<F2>macro a p /é/<Enter><F2>\n<Down><Ins>x<Ins><A-a>\n",
+      "typed": in_place_refusal}),
     ("new", None, "éx\n".encode(), "éx", "", {"start": new_start, "typing": new_typing}),
     ("new-dos", None, b"\x82x\r\n\x1a", "éx", "",
      {"start": new_start, "typing": new_typing, "args": ["--dos"]}),
