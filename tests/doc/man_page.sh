@@ -11,11 +11,13 @@ text=$(groff -man -Tutf8 -P-cbou "$page" 2>/dev/null) || { echo "groff cannot re
 section() {  # the rendered text from heading $1 up to the next heading
     printf '%s\n' "$text" | awk -v head="$1" '/^[A-Z]/ { on = ($0 == head) } on'
 }
-names() {  # the quoted upper-case names of a constexpr table in a header
-    sed -n "/$2/,/^}};/p" "$top/src/$1" | grep -o '{"[A-Z0-9]*"' | tr -d '{"'
+names() {  # the quoted upper-case names of a constexpr table in a header; none fails
+    found=$(sed -n "/$2/,/^}};/p" "$top/src/$1" | grep -o '{"[A-Z0-9]*"' | tr -d '{"')
+    [ -n "$found" ] || { echo "no names of $2 in src/$1" >&2; echo MISSING-TABLE; }
+    printf '%s\n' "$found"
 }
 commands=$(section COMMANDS)
-for name in $(names commands/command_table.hpp command_table); do
+for name in $(names session/command_table.hpp command_table); do
     printf '%s\n' "$commands" | grep -qw -- "$name" || { echo "COMMANDS does not name $name"; fail=1; }
 done
 line_commands=$(section "LINE COMMANDS")
