@@ -1,9 +1,14 @@
 // The CP437 glyph table. 0x00 shows as a blank, as on the PC screen.
 #include "platform/cp437.hpp"
 
+#include <algorithm>
+#include <utility>
+
 namespace veltrane {
 
-const std::array<char32_t, 256> cp437_glyphs = {
+namespace {
+
+constexpr std::array<char32_t, 256> glyph_table = {
     U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
     U'►', U'◄', U'↕', U'‼', U'¶', U'§', U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼',
     U' ', U'!', U'"', U'#', U'$', U'%', U'&', U'\'', U'(', U')', U'*', U'+', U',', U'-', U'.', U'/',
@@ -22,17 +27,39 @@ const std::array<char32_t, 256> cp437_glyphs = {
     U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
 };
 
-std::optional<std::uint8_t> cp437_byte_of_glyph(char32_t c)
-{
-    for (std::size_t byte = 1; byte < cp437_glyphs.size(); ++byte)
-        if (cp437_glyphs[byte] == c)
-            return std::uint8_t(byte);
-    return std::nullopt;
-}
+// The glyphs of bytes 0x01-0xFF in the order of their characters, each with
+// its byte: the search of every character the scan and the reads of a UTF-8
+// file meet. (0x00 shows as a blank too, but a blank is 0x20.)
+using GlyphByte = std::pair<char32_t, std::uint8_t>;
+constexpr std::array<GlyphByte, 255> bytes_by_glyph = [] {
+    std::array<GlyphByte, 255> table{};
+    for (std::size_t byte = 1; byte < glyph_table.size(); ++byte)
+        table[byte - 1] = {glyph_table[byte], std::uint8_t(byte)};
+    std::sort(table.begin(), table.end());
+    return table;
+}();
+static_assert(std::adjacent_find(bytes_by_glyph.begin(), bytes_by_glyph.end(),
+                                 [](const GlyphByte& a, const GlyphByte& b) { return a.first == b.first; }) ==
+              bytes_by_glyph.end());
 
-int cp437_to_utf8(std::uint8_t byte, char out[4])
+// The bytes of the characters below U+0800 (the letters, and everything of
+// two bytes in UTF-8) and of the box and block glyphs U+2500-U+25FF, looked
+// up directly; 0 for none.
+template <std::size_t Size>
+constexpr std::array<std::uint8_t, Size> bytes_from(char32_t first)
 {
-    const char32_t c = cp437_glyphs[byte];
+    std::array<std::uint8_t, Size> table{};
+    for (const GlyphByte& entry : bytes_by_glyph)
+        if (entry.first >= first && entry.first - first < Size)
+            table[entry.first - first] = entry.second;
+    return table;
+}
+constexpr char32_t boxes_first = 0x2500;
+constexpr auto low_bytes = bytes_from<0x800>(0);
+constexpr auto box_bytes = bytes_from<0x100>(boxes_first);
+
+constexpr int utf8_of(char32_t c, char* out)
+{
     if (c < 0x80) {
         out[0] = char(c);
         return 1;
@@ -46,6 +73,54 @@ int cp437_to_utf8(std::uint8_t byte, char out[4])
     out[1] = char(0x80 | ((c >> 6) & 0x3F));
     out[2] = char(0x80 | (c & 0x3F));
     return 3;
+}
+
+// The UTF-8 form of every byte of a UTF-8 text, worked out once.
+struct Utf8Form {
+    std::array<char, 3> bytes{};
+    std::uint8_t length = 0;
+};
+constexpr std::array<Utf8Form, 256> text_forms = [] {
+    std::array<Utf8Form, 256> forms{};
+    for (std::size_t byte = 0; byte < forms.size(); ++byte)
+        forms[byte].length =
+            std::uint8_t(utf8_of(byte < 0x80 ? char32_t(byte) : glyph_table[byte], forms[byte].bytes.data()));
+    return forms;
+}();
+
+std::optional<std::uint8_t> found_byte(std::uint8_t byte)
+{
+    return byte != 0 ? std::optional<std::uint8_t>(byte) : std::nullopt;
+}
+
+} // namespace
+
+const std::array<char32_t, 256> cp437_glyphs = glyph_table;
+
+std::optional<std::uint8_t> cp437_byte_of_glyph(char32_t c)
+{
+    if (c < low_bytes.size())
+        return found_byte(low_bytes[c]);
+    if (c >= boxes_first && c - boxes_first < box_bytes.size())
+        return found_byte(box_bytes[c - boxes_first]);
+    const auto found = std::lower_bound(bytes_by_glyph.begin(), bytes_by_glyph.end(), c,
+                                        [](const GlyphByte& entry, char32_t key) { return entry.first < key; });
+    if (found == bytes_by_glyph.end() || found->first != c)
+        return std::nullopt;
+    return found->second;
+}
+
+int cp437_to_utf8(std::uint8_t byte, char out[4])
+{
+    return utf8_of(glyph_table[byte], out);
+}
+
+int text_byte_to_utf8(std::uint8_t byte, char out[4])
+{
+    const Utf8Form& form = text_forms[byte];
+    for (std::size_t i = 0; i < form.length; ++i)
+        out[i] = form.bytes[i];
+    return form.length;
 }
 
 } // namespace veltrane

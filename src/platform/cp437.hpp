@@ -16,4 +16,9 @@ std::optional<std::uint8_t> cp437_byte_of_glyph(char32_t character);
 // Writes the UTF-8 form of a CP437 byte's glyph; returns the bytes written (1..3).
 int cp437_to_utf8(std::uint8_t byte, char out[4]);
 
+// Writes the UTF-8 form of a byte of a text that is UTF-8 on the host: ASCII,
+// line ends and the other controls are themselves, a byte 0x80 or above its
+// glyph (é 0x82 is C3 A9). Returns the bytes written (1..3).
+int text_byte_to_utf8(std::uint8_t byte, char out[4]);
+
 } // namespace veltrane

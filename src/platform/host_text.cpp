@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <memory>
 #include <vector>
 
 #include "platform/cp437.hpp"
@@ -23,7 +24,6 @@ namespace veltrane {
 namespace {
 
 constexpr std::size_t scan_piece = 1 << 20;
-constexpr std::size_t text_piece = 4096;  // a UTF-8 file's host reads
 
 // The bytes of the character a lead byte begins; a stray byte is one alone.
 std::size_t utf8_length(std::uint8_t lead)
@@ -46,17 +46,6 @@ std::uint8_t cp437_of_utf8(const std::uint8_t* bytes, std::size_t length)
 bool is_ascii(std::uint8_t b)
 {
     return b < 0x80;
-}
-
-// The bytes of a CP437 byte in a UTF-8 file: ASCII, line ends and the
-// other controls are themselves, the rest their glyphs.
-int utf8_of_cp437(std::uint8_t byte, char out[4])
-{
-    if (byte < 0x80) {
-        out[0] = char(byte);
-        return 1;
-    }
-    return cp437_to_utf8(byte, out);
 }
 
 } // namespace
@@ -141,25 +130,54 @@ bool HostFileSystem::read_text(OpenFile& file, std::uint64_t from, std::span<std
         file.host_at = 0;
     }
     got = 0;
-    std::array<std::uint8_t, text_piece> piece{};
     const auto more = [&] { return file.text_at < from || got < into.size(); };
+    // The host bytes come through the handle's read-ahead run, which holds
+    // host bytes here too: a block call takes a few hundred characters of it.
     while (more()) {
-        const ssize_t n = pread_retried(file.fd, piece.data(), piece.size(), off_t(file.host_at));
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        const auto read = std::size_t(n);
-        std::size_t at = 0;
+        if (file.ahead_length == 0 || file.host_at < file.ahead_start ||
+            file.host_at >= file.ahead_start + file.ahead_length) {
+            file.ahead.resize(run_size);  // once per handle
+            file.ahead_length = 0;
+            const ssize_t n = pread_retried(file.fd, file.ahead.data(), run_size, off_t(file.host_at));
+            if (n < 0)
+                return false;
+            if (n == 0)
+                break;
+            file.ahead_start = file.host_at;
+            file.ahead_length = std::uint64_t(n);
+        }
+        const std::uint8_t* const run = file.ahead.data();
+        const auto read = std::size_t(file.ahead_length);
+        auto at = std::size_t(file.host_at - file.ahead_start);
         while (at < read && more()) {
-            std::size_t length = utf8_length(piece[at]);
+            if (run[at] < 0x80) {
+                // A run of ASCII goes as it is, up to what the call wants.
+                const std::size_t wanted =
+                    file.text_at < from ? std::size_t(from - file.text_at) : into.size() - got;
+                const std::size_t end = std::min(read, at + wanted);
+                std::size_t ascii_end = at + 1;
+                while (ascii_end < end && run[ascii_end] < 0x80)
+                    ++ascii_end;
+                const std::size_t length = ascii_end - at;
+                if (file.text_at >= from) {
+                    std::copy_n(run + at, length, into.begin() + std::ptrdiff_t(got));
+                    got += length;
+                }
+                file.text_at += length;
+                file.host_at += length;
+                at = ascii_end;
+                continue;
+            }
+            std::size_t length = utf8_length(run[at]);
             if (at + length > read) {
-                if (read == piece.size())
-                    break;  // cut by this read: the next one begins with it
+                if (read == run_size) {
+                    file.ahead_length = 0;  // cut by this run: the next one begins with it
+                    break;
+                }
                 length = 1;  // cut by the end of the file
             }
             if (file.text_at >= from)
-                into[got++] = cp437_of_utf8(piece.data() + at, length);
+                into[got++] = cp437_of_utf8(run + at, length);
             ++file.text_at;
             file.host_at += length;
             at += length;
@@ -185,26 +203,27 @@ WriteResult HostFileSystem::write_text(OpenFile& file, FileControlBlock& fcb,
     file.text_at = offset;
     file.host_at = file.host_size;
     file.ahead_length = 0;
-    const auto area = transfer_area.first(bytes);
-    const bool ascii = std::ranges::all_of(area, is_ascii);
-    std::vector<std::uint8_t> host;
-    if (ascii) {
-        host.assign(area.begin(), area.end());  // its bytes are its UTF-8
-    } else {
-        host.reserve(bytes * 3);
-        for (const std::uint8_t b : area) {
-            char utf8[4];
-            const int n = utf8_of_cp437(b, utf8);
-            host.insert(host.end(), utf8, utf8 + n);
+    const auto host_bytes = std::make_unique_for_overwrite<std::uint8_t[]>(bytes * 3);
+    std::uint8_t* const host = host_bytes.get();
+    std::size_t host_length = 0;
+    for (std::uint64_t i = 0; i < bytes; ++i) {
+        const std::uint8_t byte = transfer_area[i];
+        if (byte < 0x80) {
+            host[host_length++] = byte;
+            continue;
         }
+        char utf8[4];
+        const int n = text_byte_to_utf8(byte, utf8);
+        for (int k = 0; k < n; ++k)
+            host[host_length++] = std::uint8_t(utf8[k]);
     }
     const std::uint64_t limit = faults.space_end(file.drive, file.host_size);
     const std::uint64_t start = file.host_at;
-    bool full = start + host.size() > limit;
-    std::uint64_t wanted = full ? (limit > start ? limit - start : 0) : host.size();
+    bool full = start + host_length > limit;
+    std::uint64_t wanted = full ? (limit > start ? limit - start : 0) : host_length;
     std::uint64_t put = 0;
     while (put < wanted) {
-        const ssize_t n = ::pwrite(file.fd, host.data() + put, wanted - put, off_t(start + put));
+        const ssize_t n = ::pwrite(file.fd, host + put, wanted - put, off_t(start + put));
         if (n >= 0) {
             put += std::uint64_t(n);
         } else if (out_of_space(errno)) {
@@ -219,11 +238,13 @@ WriteResult HostFileSystem::write_text(OpenFile& file, FileControlBlock& fcb,
         }
     }
     // The characters whose every byte is on the disk count written.
-    std::uint64_t characters = ascii ? put : 0;
-    std::uint64_t kept = characters;
-    while (!ascii && characters < bytes) {
+    const bool ascii = host_length == bytes;  // each character one byte
+    const bool whole = put == host_length;
+    std::uint64_t characters = ascii ? put : whole ? bytes : 0;
+    std::uint64_t kept = ascii || whole ? put : 0;
+    while (characters < bytes) {
         char utf8[4];
-        const auto n = std::uint64_t(utf8_of_cp437(transfer_area[characters], utf8));
+        const auto n = std::uint64_t(text_byte_to_utf8(transfer_area[characters], utf8));
         if (kept + n > put)
             break;
         kept += n;

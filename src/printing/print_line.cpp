@@ -98,10 +98,10 @@ PrintBytes bytes_of_text(const DataArea& data)
 // byte that failed, never again the bytes before it.
 PrintResult print_character(DataArea& data, std::uint8_t byte, PrintBytes bytes)
 {
-    if (bytes == PrintBytes::AsTheyAre || byte < 0x80)
+    if (bytes == PrintBytes::AsTheyAre)
         return print_byte(data, byte);
     char utf8[4];
-    const int count = cp437_to_utf8(byte, utf8);
+    const int count = text_byte_to_utf8(byte, utf8);
     for (int i = 0; i < count; ++i)
         if (print_byte(data, std::uint8_t(utf8[i])) == PrintResult::Cancelled)
             return PrintResult::Cancelled;

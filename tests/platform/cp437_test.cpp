@@ -1,0 +1,55 @@
+// The PC character set's lookups: the byte of a character against the
+// glyph list itself, and the UTF-8 form of a UTF-8 text's bytes.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/cp437.hpp"
+
+namespace veltrane {
+namespace {
+
+// Every character of the 16-bit plane finds the byte of the list that
+// shows it (0x00 is a blank too, but a blank is 0x20), and none finds a
+// byte the list does not give it: the table's edges (U+07FF, U+0800, the
+// box glyphs U+2500-U+25FF and past them) included.
+TEST(Cp437, TheByteOfEveryCharacterIsTheListsOwn)
+{
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        std::optional<std::uint8_t> listed;
+        for (std::size_t byte = 1; byte < cp437_glyphs.size() && !listed; ++byte)
+            if (cp437_glyphs[byte] == c)
+                listed = std::uint8_t(byte);
+        ASSERT_EQ(cp437_byte_of_glyph(c), listed) << std::hex << unsigned(c);
+    }
+    EXPECT_EQ(cp437_byte_of_glyph(0x1F600), std::nullopt);
+}
+
+// In a UTF-8 text a byte below 0x80 is itself (0x0A a line end, not ◙);
+// a byte 0x80 or above is its glyph's UTF-8 and reads back as that byte.
+TEST(Cp437, ATextsBytesAsUtf8)
+{
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        char text[4] = {};
+        char glyph[4] = {};
+        const int length = text_byte_to_utf8(std::uint8_t(byte), text);
+        if (byte < 0x80) {
+            ASSERT_EQ(length, 1);
+            EXPECT_EQ(std::uint8_t(text[0]), byte);
+            continue;
+        }
+        ASSERT_EQ(length, cp437_to_utf8(std::uint8_t(byte), glyph)) << byte;
+        EXPECT_EQ(std::string(text, std::size_t(length)), std::string(glyph, std::size_t(length)));
+        EXPECT_EQ(cp437_byte_of_glyph(cp437_glyphs[byte]), byte);
+    }
+    char e_acute[4] = {};
+    ASSERT_EQ(text_byte_to_utf8(0x82, e_acute), 2);
+    EXPECT_EQ(std::string(e_acute, 2), "\xC3\xA9");
+    char box[4] = {};
+    ASSERT_EQ(text_byte_to_utf8(0xC4, box), 3);
+    EXPECT_EQ(std::string(box, 3), "\xE2\x94\x80");
+}
+
+} // namespace
+} // namespace veltrane
