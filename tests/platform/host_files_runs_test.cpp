@@ -285,5 +285,42 @@ TEST_F(Runs, GrowingWritesIntoSpaceTakenAheadComeOutWholeAndLeaveNoSpareSpace)
         << "the space taken ahead is given back";
 }
 
+// A UTF-8 file read in block calls of many sizes comes back as its CP437
+// bytes: é (2 bytes) and ─ (3 bytes) cut by the host's runs wherever they
+// fall, a call that goes back decoding from the start again, and the last
+// call short at the end of the text.
+TEST_F(Runs, AUtf8FileReadInBlocksOfAnySizeGivesItsCharacters)
+{
+    std::mt19937 random(7);
+    std::string host;
+    std::string characters;
+    while (host.size() < 300000) {
+        switch (random() % 4) {
+        case 0: host += "\xC3\xA9"; characters += '\x82'; break;
+        case 1: host += "\xE2\x94\x80"; characters += '\xC4'; break;
+        case 2: host += '\n'; characters += '\n'; break;
+        default: host += char('a' + random() % 26); characters += host.back(); break;
+        }
+    }
+    put("a/utf8.txt", host);
+    ASSERT_TRUE(configure());
+    FileControlBlock block = fcb("utf8.txt");
+    ASSERT_EQ(files.open(block), 0);
+    ASSERT_EQ(files.text_format(block).encoding, TextEncoding::Utf8);
+    std::uint32_t at = 0;
+    for (int call = 0; at < characters.size(); ++call) {
+        if (call == 150 || call == 300)
+            at -= 70000;  // back past a run
+        const auto count = std::uint16_t(1 + random() % 1500);
+        ReadResult result{};
+        const std::string got = read_at(block, at, count, &result);
+        const std::string want = characters.substr(at, count);
+        ASSERT_EQ(got.substr(0, want.size()), want) << "at " << at << ", " << count;
+        EXPECT_EQ(result, want.size() == count ? ReadResult::Ok : ReadResult::EndNoData);  // records of 1 byte
+        at += std::uint32_t(want.size());
+    }
+    EXPECT_EQ(files.close(block), 0);
+}
+
 } // namespace
 } // namespace veltrane::test
