@@ -88,9 +88,7 @@ enum class PrintBytes : std::uint8_t { AsTheyAre, Utf8 };
 
 PrintBytes bytes_of_text(const DataArea& data)
 {
-    return slot_of(data.files, SlotId::Input).format.encoding == TextEncoding::Utf8
-               ? PrintBytes::Utf8
-               : PrintBytes::AsTheyAre;
+    return text_is_utf8(data.files) ? PrintBytes::Utf8 : PrintBytes::AsTheyAre;
 }
 
 // One character of the text. Its bytes go one at a time, each retried on
