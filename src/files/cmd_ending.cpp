@@ -12,6 +12,7 @@
 #include "files/file_messages.hpp"
 #include "files/file_slots.hpp"
 #include "files/load_lines.hpp"
+#include "files/pass_through.hpp"
 #include "files/segments.hpp"
 #include "files/write_lines.hpp"
 #include "screen/change_guard.hpp"
@@ -62,6 +63,7 @@ Ending write_and_read_segments(DataArea& data)
 {
     FileSlot& input = slot_of(data.files, SlotId::Input);
     TextBuffer& text = data.buffer.text;
+    bool copy_asked = false;  // the host is asked once to copy an unchanged rest
     for (;;) {
         const Progress before = progress(data);
         const bool at_eof = (input.status & slot_status::at_eof) != 0;
@@ -72,6 +74,11 @@ Ending write_and_read_segments(DataArea& data)
         if ((input.status & slot_status::new_file) != 0)
             return Ending::Written;
         data.files.input_read_failed = false;
+        if (!at_eof && !copy_asked) {
+            copy_asked = true;
+            if (pass_unchanged_lines(data) == PassedLines::Failed)
+                return Ending::Failed;
+        }
         if (!at_eof)
             load_lines(data, as_many_as_fit);
         else if (text.end == text.start)

@@ -129,6 +129,18 @@ public:
     // The format of a text made new: UTF-8, or DOS text where the user asks
     // for it. A host that cannot tell gives DOS text.
     virtual TextFormat new_text_format_of_host() { return new_text_format(true); }
+    // Bytes from_offset to from_offset + length of the open file `from`
+    // written to the open file `to` at to_offset, at or past its end, by the
+    // host alone: all of them, or none and nothing changed. A host that
+    // cannot do it without a disk error or a full disk on the way (or while
+    // faults are injected on either drive) does nothing, and the caller
+    // moves the bytes through block reads and writes, which meet them.
+    virtual bool copy_range(FileControlBlock& /*from*/, std::uint64_t /*from_offset*/,
+                            FileControlBlock& /*to*/, std::uint64_t /*to_offset*/,
+                            std::uint64_t /*length*/)
+    {
+        return false;
+    }
     // The end of END: the complete, closed file `fresh` takes the place of
     // the file `old` (both on one drive); with a backup block the old text
     // is kept under that name first. The default does it as DOS would: the

@@ -178,6 +178,12 @@ DriveFault* FaultTable::in_force(std::uint8_t drive, DriveFaultKind kind)
     return nullptr;
 }
 
+bool FaultTable::any_on(std::uint8_t drive) const
+{
+    return std::any_of(drive_faults.begin(), drive_faults.end(),
+                       [&](const DriveFault& fault) { return fault.drive == drive; });
+}
+
 bool FaultTable::fails(std::uint8_t drive, DriveFaultKind kind)
 {
     DriveFault* fault = in_force(drive, kind);

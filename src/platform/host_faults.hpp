@@ -67,6 +67,8 @@ public:
     void resize(std::uint8_t drive, std::uint64_t old_size, std::uint64_t new_size);
     // A write did not fit: counts towards the Full fault's *N.
     void note_disk_full(std::uint8_t drive);
+    // Any fault is given for the drive, in force or still to come.
+    bool any_on(std::uint8_t drive) const;
 
     const PrinterFaults& printer() const { return printer_faults; }
 

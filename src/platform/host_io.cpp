@@ -542,6 +542,53 @@ WriteResult HostFileSystem::try_set_size(OpenFile& file, FileControlBlock& fcb, 
     return WriteResult::Ok;
 }
 
+bool HostFileSystem::copy_range(FileControlBlock& from_fcb, std::uint64_t from_offset,
+                                FileControlBlock& to_fcb, std::uint64_t to_offset,
+                                std::uint64_t length)
+{
+    OpenFile* from = handle_of(from_fcb);
+    OpenFile* to = handle_of(to_fcb);
+    if (!from || !to || !to->writable || from->shared || to->shared || is_utf8(*from) ||
+        is_utf8(*to) || faults.any_on(from->drive) || faults.any_on(to->drive))
+        return false;
+    if (from->device == to->device && from->inode == to->inode)
+        return false;
+    const std::uint64_t end = to_offset + length;
+    if (from_offset + length > from->size || to_offset < to->size || length == 0)
+        return false;
+    rlimit size_limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &size_limit) != 0 ||
+        (size_limit.rlim_cur != RLIM_INFINITY && end > std::uint64_t(size_limit.rlim_cur)))
+        return false;
+    if (!flush(*to))
+        return false;  // the next write meets it
+    // With the space taken first no byte of the copy can meet a full disk.
+    const std::uint64_t old_size = to->size;
+    // A failure gives back all space past the end, any taken before too.
+    const auto give_back = [&] {
+        (void)::ftruncate(to->fd, off_t(old_size));
+        to->reserved_end = 0;
+        return false;
+    };
+    if (::fallocate(to->fd, FALLOC_FL_KEEP_SIZE, off_t(old_size), off_t(end - old_size)) != 0)
+        return give_back();
+    to->reserved_end = std::max(to->reserved_end, end);
+    loff_t in = loff_t(from_offset);
+    loff_t out = loff_t(to_offset);
+    while (std::uint64_t(out) < end) {
+        const ssize_t n =
+            ::copy_file_range(from->fd, &in, to->fd, &out, std::size_t(end - std::uint64_t(out)), 0);
+        if (n <= 0 && !(n < 0 && errno == EINTR))
+            return give_back();  // no such call here, another file system, a read error...
+    }
+    to->size = end;
+    to->written = true;
+    to->ahead_length = 0;
+    faults.resize(to->drive, old_size, end);
+    set_file_size(to_fcb, end);
+    return true;
+}
+
 void HostFileSystem::set_transfer_address(std::span<std::uint8_t> area)
 {
     transfer_area = area;

@@ -81,6 +81,7 @@ void take_special(FormatScan& scan, std::uint8_t b, std::uint64_t offset)
         c.longest_chars = std::max(c.longest_chars, c.line - c.line_tails);
         c.line = 0;
         c.line_tails = 0;
+        c.lines_end = offset + 1;
         return;
     }
     if (b == cr) {
@@ -112,6 +113,7 @@ TextFormat format_of(const ScanCounts& c, std::uint32_t last_line, bool other_en
     format.longest_line = utf8 ? std::max(c.longest_chars, last_line - c.line_tails)
                                : std::max(c.longest, last_line);
     format.changed_bytes = c.odd_byte || c.lone_cr || c.pending_cr || other_ends;
+    format.lines_end = c.lines_end;
     return format;
 }
 

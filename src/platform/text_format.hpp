@@ -27,6 +27,7 @@ struct TextFormat {
     bool utf8_as_bytes = false;             // valid UTF-8 with characters beyond CP437: byte for byte
     std::uint64_t text_size = 0;            // Utf8: the file's characters, its size as read
     bool beyond_ascii = false;              // a byte 0x80 or above: ASCII alone is both kinds
+    std::uint64_t lines_end = 0;            // just past the text's last line end; 0: none
 };
 
 // A text of ASCII alone is either kind, its bytes the same: it is UTF-8,
@@ -73,6 +74,7 @@ struct ScanCounts {
     std::uint32_t line = 0;         // bytes of the line not yet ended
     std::uint32_t line_tails = 0;   // of them, UTF-8 continuation bytes
     std::uint32_t longest_chars = 0; // of the lines ended so far, as UTF-8 characters
+    std::uint64_t lines_end = 0;    // just past the last line end so far
 };
 
 // UTF-8 seen so far: whether the file is valid UTF-8, and whether it has

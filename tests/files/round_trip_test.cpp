@@ -202,5 +202,55 @@ TEST(RoundTrip, TheSegmentsGoOnThroughTheInputOpenedWhenItsNameIsTakenOver)
     fs::remove_all(dir);
 }
 
+// END straight after the start, the text unchanged: of a rest that passes
+// through as it is the host copies the whole lines at once, of any other
+// the loader's and the writer's rules are kept. Either way the bytes on
+// disk are what those rules give.
+TEST(RoundTrip, EndOfALargeTextInEachFormat)
+{
+    std::string lines;  // no line longer than 139 characters
+    for (int i = 0; lines.size() < 1024 * 1024; ++i)
+        lines += "line " + std::to_string(i) + std::string(std::size_t(i % 120), char('a' + i % 26)) + "\n";
+    const auto crlf = [](const std::string& text) {
+        std::string out;
+        for (const char c : text)
+            out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return out;
+    };
+    const std::string middle = lines.substr(0, lines.find('\n', lines.size() / 2) + 1);
+    const std::string rest = lines.substr(middle.size());
+    struct Case {
+        std::string name, file, written;
+    };
+    const Case cases[] = {
+        {"LF", lines, lines},
+        {"CR LF", crlf(lines), crlf(lines)},
+        {"LF with its end mark", lines + "\x1a", lines + "\x1a"},
+        {"CR LF with its end mark", crlf(lines) + "\x1a", crlf(lines) + "\x1a"},
+        {"last line without its end", lines + "tail", lines + "tail\n"},
+        {"CR LF, last line without its end, end mark", crlf(lines) + "tail\x1a", crlf(lines) + "tail\r\n\x1a"},
+        {"0x1A inside LF lines", middle + "a\x1a" "b\n" + rest, middle + "a\x1a" "b\n" + rest},
+        {"UTF-8 beyond CP437, byte for byte", middle + "5 \xe2\x82\xac\n" + rest, middle + "5 \xe2\x82\xac\n" + rest},
+        {"a line split", middle + std::string(150, 'x') + "\n" + rest,
+         middle + std::string(139, 'x') + "\n" + std::string(11, 'x') + "\n" + rest},
+        {"an LF among CR LF", crlf(middle) + "lf\n" + crlf(rest), crlf(middle) + "lf\r\n" + crlf(rest)},
+        {"a NUL", middle + std::string("a\0b\n", 4) + rest, middle + "ab\n" + rest},
+        {"CR LF going on after an end mark", crlf(middle) + "\x1a" + crlf(rest), crlf(middle)},
+    };
+    for (const Case& c : cases) {
+        const fs::path dir = directory_with(c.file);
+        HostMachine m;
+        DataArea& d = *m.data;
+        start_editing(m, dir);
+        d.buffer.text.flags |= buffer_flag::modified;
+        (void)cmd_end(d);
+        ASSERT_EQ(d.session.edit_mode, EditMode::FileEnded) << c.name;
+        const std::string result = read_file(dir / "big.txt");
+        EXPECT_TRUE(result == c.written) << c.name << ": sizes " << result.size() << " and " << c.written.size();
+        EXPECT_FALSE(fs::exists(dir / "big.tmp")) << c.name;
+        fs::remove_all(dir);
+    }
+}
+
 } // namespace
 } // namespace veltrane
