@@ -13,17 +13,19 @@ namespace {
 
 constexpr std::uint64_t largest_position = 0xFFFFFFFFu;
 
-// Every line of the rest comes out as it went in: bytes for bytes, nothing
-// dropped or split, the line ends of the output those of the input.
+// Every line of the rest comes out as it went in: bytes for bytes (CP437
+// bytes both, or UTF-8 both and the input ASCII alone), nothing dropped or
+// split, the line ends of the output those of the input.
 bool passes_unchanged(const DataArea& data, const FileSlot& input, const FileSlot& output)
 {
     constexpr std::uint8_t not_now = slot_status::new_file | slot_status::in_place |
                                      slot_status::last_block | slot_status::at_eof;
     const TextFormat& format = input.format;
+    const bool same_bytes = format.encoding == output.format.encoding &&
+                            (format.encoding == TextEncoding::Bytes || !format.beyond_ascii);
     return (data.options.file_switches & file_switch::edit_in_place) == 0 &&
            (input.status & not_now) == 0 && (input.status & slot_status::open) != 0 &&
-           (output.status & slot_status::open) != 0 && format.encoding == TextEncoding::Bytes &&
-           output.format.encoding == TextEncoding::Bytes && !loses_bytes(format) &&
+           (output.status & slot_status::open) != 0 && same_bytes && !loses_bytes(format) &&
            output.format.line_end == format.line_end;
 }
 

@@ -123,9 +123,10 @@ public:
     // it is empty, or while its bytes are UTF-8 that the format reads alike.
     void set_text_format(FileControlBlock& fcb, const TextFormat& format) override;
     TextFormat new_text_format_of_host() override { return new_text_format(dos_text); }
-    // copy_file_range(2) into space taken first; never on UTF-8 files,
-    // another handle on either file, a file-size limit in the way, or an
-    // injected fault on either drive.
+    // copy_file_range(2) into space taken first; never on files read or
+    // written character by character (UTF-8 beyond ASCII), another handle
+    // on either file, a file-size limit in the way, or an injected fault on
+    // either drive.
     bool copy_range(FileControlBlock& from, std::uint64_t from_offset, FileControlBlock& to,
                     std::uint64_t to_offset, std::uint64_t length) override;
     // host_replace.cpp: one rename over the old name (a hard-linked file

@@ -548,8 +548,13 @@ bool HostFileSystem::copy_range(FileControlBlock& from_fcb, std::uint64_t from_o
 {
     OpenFile* from = handle_of(from_fcb);
     OpenFile* to = handle_of(to_fcb);
-    if (!from || !to || !to->writable || from->shared || to->shared || is_utf8(*from) ||
-        is_utf8(*to) || faults.any_on(from->drive) || faults.any_on(to->drive))
+    if (!from || !to || !to->writable || from->shared || to->shared ||
+        faults.any_on(from->drive) || faults.any_on(to->drive))
+        return false;
+    // The bytes go as they are: never of or to a file read or written
+    // character by character, nor beyond ASCII into a UTF-8 file.
+    if (transcoded(*from) || transcoded(*to) ||
+        (is_utf8(*to) && (!from->format_known || from->format.beyond_ascii)))
         return false;
     if (from->device == to->device && from->inode == to->inode)
         return false;

@@ -230,6 +230,8 @@ TEST(RoundTrip, EndOfALargeTextInEachFormat)
         {"last line without its end", lines + "tail", lines + "tail\n"},
         {"CR LF, last line without its end, end mark", crlf(lines) + "tail\x1a", crlf(lines) + "tail\r\n\x1a"},
         {"0x1A inside LF lines", middle + "a\x1a" "b\n" + rest, middle + "a\x1a" "b\n" + rest},
+        {"CP437 bytes", middle + "caf\x82 \xb0\n" + rest, middle + "caf\x82 \xb0\n" + rest},
+        {"UTF-8 within CP437", middle + "caf\xc3\xa9\n" + rest, middle + "caf\xc3\xa9\n" + rest},
         {"UTF-8 beyond CP437, byte for byte", middle + "5 \xe2\x82\xac\n" + rest, middle + "5 \xe2\x82\xac\n" + rest},
         {"a line split", middle + std::string(150, 'x') + "\n" + rest,
          middle + std::string(139, 'x') + "\n" + std::string(11, 'x') + "\n" + rest},
@@ -242,6 +244,8 @@ TEST(RoundTrip, EndOfALargeTextInEachFormat)
         HostMachine m;
         DataArea& d = *m.data;
         start_editing(m, dir);
+        // The input opened again here knows its format, as the start-up's does.
+        (void)m.files.text_format(slot_of(d.files, SlotId::Input).fcb);
         d.buffer.text.flags |= buffer_flag::modified;
         (void)cmd_end(d);
         ASSERT_EQ(d.session.edit_mode, EditMode::FileEnded) << c.name;
