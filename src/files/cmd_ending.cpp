@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "buffer/journal.hpp"
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
 #include "files/file_commands.hpp"
@@ -71,6 +72,9 @@ Ending write_and_read_segments(DataArea& data)
             text.flags &= std::uint8_t(~buffer_flag::put_overlap);
         if (!write_lines(data, 0))
             return Ending::Failed;
+        // The buffer's text is on the disk; from here on the text is the
+        // input's, which can be read again.
+        data.files.passing_input = (input.status & slot_status::in_place) == 0;
         if ((input.status & slot_status::new_file) != 0)
             return Ending::Written;
         data.files.input_read_failed = false;
@@ -104,9 +108,28 @@ Ending pass_rest_of_input(DataArea& data)
     const Ending ending = write_and_read_segments(data);
     data.files.hold_open = false;
     release_input(data);
-    if (ending != Ending::Written)
+    if (ending != Ending::Written && !data.files.write_outcome.write_again)
         (void)flush_and_close(data, slot_of(data.files, SlotId::Output));
     return ending;
+}
+
+// A commit of the output did not confirm what the pass wrote since the
+// last one: the output went back to that commit, and the input is read
+// again from where the text then came from.
+void read_pass_again(DataArea& data)
+{
+    if (!data.files.passing_input || !data.files.write_outcome.taken_back)
+        return;
+    TextBuffer& text = data.buffer.text;
+    close_gap(data.buffer, text.end, text.end);
+    check_free_space(data.buffer);
+    restart_journal(data.journal, text);
+    FileSlot& input = slot_of(data.files, SlotId::Input);
+    input.read_position = data.files.pass_input_at;
+    input.read_cursor = 0;
+    input.read_count = 0;
+    input.status &= std::uint8_t(~(slot_status::at_eof | slot_status::last_block |
+                                   slot_status::buffer_valid));
 }
 
 // After a full disk moved an in-place text to a new output file, the input
@@ -212,10 +235,22 @@ Ending complete_output(DataArea& data)
     close_slot(data, slot_of(data.files, SlotId::Merge));
     close_extract(data);
     text.load_limit = text.capacity > end_reserve ? std::uint16_t(text.capacity - end_reserve) : 0;
-    const Ending ending = pass_rest_of_input(data);
-    if (ending != Ending::Written)
-        return ending;
-    return end_output(data) ? Ending::Written : Ending::Failed;
+    data.files.passing_input = false;
+    for (;;) {
+        const Ending ending = pass_rest_of_input(data);
+        if (ending == Ending::Written && end_output(data))
+            break;
+        // A failed write or commit in the pass took the output back to its
+        // last commit; the input is read again from there.
+        read_pass_again(data);
+        if (!data.files.write_outcome.write_again) {
+            data.files.passing_input = false;
+            return ending == Ending::Written ? Ending::Failed : ending;
+        }
+        data.files.write_outcome.write_again = false;
+    }
+    data.files.passing_input = false;
+    return Ending::Written;
 }
 
 void run_end(DataArea& data)

@@ -183,6 +183,17 @@ CreateOutcome create_new_file(DataArea& data, const FileSlot& owner, FileControl
 bool run_disk_full(DataArea& data, FileSlot*& slot)
 {
     FileSlot& failing = *slot;
+    // What the full file counts written must be on its disk before the text
+    // goes on elsewhere; when it is not, the file keeps what its last commit
+    // confirmed and the text goes on from there.
+    if (id_of(data.files, failing) == SlotId::Output) {
+        begin_dos_call(data, failing);
+        const CommitResult kept = data.platform.files.commit(failing.fcb);
+        if (took_pending_error(data) || kept != CommitResult::Done) {
+            back_to_commit(data, failing);
+            data.files.write_outcome.write_again = true;
+        }
+    }
     begin_dos_call(data, failing);
     (void)data.platform.files.close(failing.fcb);
     (void)took_pending_error(data);
@@ -225,6 +236,8 @@ bool run_disk_full(DataArea& data, FileSlot*& slot)
         target.fcb = block;
         target.status = slot_status::defined | slot_status::buffer_valid | slot_status::open;
         target.write_position = 0;
+        target.committed = 0;
+        ++data.files.output_moves;
         slot = &target;
         return true;
     }

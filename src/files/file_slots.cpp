@@ -39,6 +39,7 @@ void reset_positions(FileSlot& slot)
     slot.write_cursor = 0;
     slot.write_free = slot.write_size;
     slot.write_position = 0;
+    slot.committed = 0;
 }
 
 char drive_letter(DataArea& data, const FileSlot& slot)
@@ -130,6 +131,13 @@ bool is_text_slot(DataArea& data, const FileSlot& slot)
     return id == SlotId::Input || id == SlotId::Output;
 }
 
+// The output's writers keep the text until a commit has it on the disk; in
+// place the input is written over as it goes.
+bool commits_text(DataArea& data, const FileSlot& slot)
+{
+    return id_of(data.files, slot) == SlotId::Output;
+}
+
 } // namespace
 
 void set_record_size_1(FileControlBlock& fcb)
@@ -171,6 +179,8 @@ bool write_text_block(DataArea& data, FileSlot*& slot)
             }
             if (!disk_full_dialog(data, slot))
                 return false;
+            if (data.files.write_outcome.write_again)
+                return false;  // the text goes on from the full file's last commit
             continue;  // the bytes not written go to the new file, from its start
         }
         std::fill(s.write_area.begin(), s.write_area.end(), std::uint8_t(0x1A));
@@ -179,6 +189,43 @@ bool write_text_block(DataArea& data, FileSlot*& slot)
             data.buffer.text.flags |= buffer_flag::put_overlap;
         return true;
     }
+}
+
+void back_to_commit(DataArea& data, FileSlot& slot)
+{
+    data.files.write_outcome.taken_back = true;
+    slot.write_position = slot.committed;
+    slot.write_cursor = 0;
+    slot.write_free = slot.write_size;
+    std::fill(slot.write_area.begin(), slot.write_area.end(), std::uint8_t(0x1A));
+    if ((slot.status & slot_status::in_place) != 0 || (slot.status & slot_status::open) == 0)
+        return;
+    begin_dos_call(data, slot);
+    store_le32(slot.fcb.random_record, slot.committed);
+    std::uint16_t none = 0;
+    (void)data.platform.files.random_block_write(slot.fcb, none);
+    (void)took_pending_error(data);
+}
+
+CommitOutcome commit_text(DataArea& data, FileSlot*& slot)
+{
+    FileSlot& s = *slot;
+    begin_dos_call(data, s);
+    const CommitResult result = data.platform.files.commit(s.fcb);
+    const bool passed = took_pending_error(data);
+    if (result == CommitResult::Done && !passed) {
+        s.committed = s.write_position;
+        return CommitOutcome::Done;
+    }
+    back_to_commit(data, s);
+    if (result == CommitResult::DiskFull && !disk_full_dialog(data, slot))
+        return CommitOutcome::Failed;
+    if (result == CommitResult::DiskFull || result == CommitResult::WriteAgain) {
+        data.files.write_outcome.write_again = true;
+        return CommitOutcome::WriteAgain;
+    }
+    show_with_letter(data, FileMessage::DirectoryError, directory_error_letter, s);
+    return CommitOutcome::Failed;
 }
 
 void init_file_slots(FileState& files)
@@ -364,7 +411,10 @@ bool close_final(DataArea& data, FileSlot& slot)
         target->write_area[target->write_cursor++] = 0x1A;
         --target->write_free;
     }
-    if (!write_text_block(data, target))
+    // The text's own file is committed first: the end mark is all its
+    // writer has not committed, and is written again after a failed commit.
+    if (!write_text_block(data, target) ||
+        (commits_text(data, *target) && commit_text(data, target) != CommitOutcome::Done))
         return false;
     FileSlot& s = *target;  // the OUTPUT slot when a full disk moved the text there
     begin_dos_call(data, s);
@@ -412,7 +462,8 @@ bool flush_and_close(DataArea& data, FileSlot& slot)
     if (!holds_waiting_bytes(slot))
         return true;
     FileSlot* target = &slot;
-    if (!write_text_block(data, target))
+    if (!write_text_block(data, target) ||
+        (commits_text(data, *target) && commit_text(data, target) != CommitOutcome::Done))
         return false;
     begin_dos_call(data, *target);
     target->status &= std::uint8_t(~slot_status::open);

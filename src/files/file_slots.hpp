@@ -77,6 +77,19 @@ std::uint32_t block_file_size(const FileControlBlock& fcb);
 // write_block for the writers of text: when a full disk moved an in-place
 // text to a new output file, slot becomes the OUTPUT slot that goes on.
 [[nodiscard]] bool write_text_block(DataArea& data, FileSlot*& slot);
+// After a write that a commit did not confirm: the slot goes back to its
+// last commit with nothing waiting; a file of its own (not the input in
+// place) is cut there, so that it holds only what counts as written.
+void back_to_commit(DataArea& data, FileSlot& slot);
+// Asks the host to put what the text's slot has written on its disk. Done:
+// the slot's commit point moves to its write position. Otherwise the slot
+// goes back to its last commit; a full disk runs the disk-full dialog
+// first. WriteAgain (write_again set): the text since that commit must be
+// written again, to slot (which the dialog may have moved to another
+// file). Failed: a write fault passed (with the close's message), QUIT
+// chosen or a hangup.
+enum class CommitOutcome : std::uint8_t { Done, WriteAgain, Failed };
+[[nodiscard]] CommitOutcome commit_text(DataArea& data, FileSlot*& slot);
 // The write buffer's bytes in use.
 std::span<const std::uint8_t> pending_bytes(const FileSlot& slot);
 // The write buffer's bytes go to another slot's write buffer (the text goes

@@ -43,6 +43,7 @@ struct FileSlot {
     std::uint16_t write_cursor = 0;                   // next free byte, index in write_area
     std::uint16_t write_free = 0;                     // free bytes left in the write buffer
     std::uint32_t write_position = 0;                 // file offset of the write buffer's bytes
+    std::uint32_t committed = 0;                      // the host has this much of the file on its disk
     TextFormat format{};                              // what the text's bytes are on the host
 };
 
@@ -52,8 +53,14 @@ constexpr std::size_t slot_count = 7;
 
 // Why the last write of a text failed, for the command that asked for it:
 // the user chose "Terminate session via QUIT" in the disk-full dialog.
+// Or the text written since the last commit of the file it went to must be
+// written again from that commit on (the file was cut back there, or the
+// disk-full dialog moved the text to another file).
+// taken_back: a file went back to its last commit.
 struct WriteOutcome {
     bool quit_chosen = false;
+    bool write_again = false;
+    bool taken_back = false;
 };
 
 struct FileState {
@@ -71,6 +78,14 @@ struct FileState {
     // instead of going out at once, and the output closes when the text
     // is out.
     bool hold_open = false;
+    // END's pass of the unread input through the buffer: the text is the
+    // input's, which stays as it was until the end, so it is committed only
+    // at the end; what a failed commit took back is read again from
+    // pass_input_at, the input's offset at the output's last commit.
+    bool passing_input = false;
+    std::uint32_t pass_input_at = 0;
+    // Counts the disk-full dialog's moves of the text to another file.
+    std::uint8_t output_moves = 0;
     WriteOutcome write_outcome{};
     // The file the recovery image of this editing is stored for (the input,
     // or the output of a new input); drive 0 while none is stored.

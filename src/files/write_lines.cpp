@@ -40,13 +40,14 @@ Place place(DataArea& data, FileSlot*& slot, std::uint8_t byte)
     return Place::Placed;
 }
 
-// Copies bytes from the start of the text; returns how many were taken.
+// Copies bytes of the text from `start` on; returns the offset it got to.
 // A line end is taken only when all its bytes are placed: 0x0A, after a
 // 0x0D in a CR LF file.
-std::uint16_t copy_text(DataArea& data, FileSlot*& slot, std::uint16_t end, bool& failed)
+std::uint16_t copy_text(DataArea& data, FileSlot*& slot, std::uint16_t start, std::uint16_t end,
+                        bool& failed)
 {
     const TextBuffer& text = data.buffer.text;
-    std::uint16_t taken = 0;
+    std::uint16_t taken = start;
     while (taken < end) {
         const std::uint8_t b = text.bytes[taken];
         if (b != 0x0A && slot->write_free != 0) {
@@ -91,6 +92,27 @@ std::uint16_t copy_text(DataArea& data, FileSlot*& slot, std::uint16_t end, bool
     return taken;
 }
 
+// Where in the text the slot's bytes since its last commit begin, counted
+// back from `taken`, where its written and waiting bytes end (a CR LF line
+// end is two bytes in the file, one in the text); 0 when they begin before
+// the text.
+std::uint16_t uncommitted_start(const DataArea& data, const FileSlot& slot, std::uint16_t taken)
+{
+    const TextBuffer& text = data.buffer.text;
+    const bool crlf = slot.format.line_end == LineEnd::CrLf;
+    std::uint64_t bytes = std::uint64_t(slot.write_position) + pending_bytes(slot).size() -
+                          std::min(slot.committed, slot.write_position);
+    std::uint16_t at = taken;
+    while (bytes > 0 && at > 0) {
+        const std::uint64_t size = crlf && text.bytes[at - 1u] == 0x0A ? 2 : 1;
+        if (size > bytes)
+            break;  // the file's part begins with a line end's 0x0A: it goes again whole
+        bytes -= size;
+        --at;
+    }
+    return at;
+}
+
 } // namespace
 
 bool write_lines(DataArea& data, std::uint16_t end_offset)
@@ -108,21 +130,63 @@ bool write_lines(DataArea& data, std::uint16_t end_offset)
     if (!reopen_slot(data, *slot))
         return false;
     const std::uint16_t end = end_offset == 0 || end_offset > text.end ? text.end : end_offset;
+    // The lines leave the buffer only once a commit has their bytes on the
+    // disk; after a commit that failed they are written again from the last
+    // one, into the file the disk-full dialog chose. END's pass of the
+    // unread input commits only at its end: what a failed commit takes back
+    // from there END reads again from the input. In place the blocks go
+    // over the input as the guard lets them, with no going back.
+    WriteOutcome& outcome = data.files.write_outcome;
+    bool in_input = data.files.passing_input;  // the output's last commit was at pass_input_at
+    std::uint16_t from = 0;
+    std::uint16_t taken = 0;
     bool failed = false;
-    const std::uint16_t taken = copy_text(data, slot, end, failed);
+    for (;;) {
+        const std::uint8_t moves = data.files.output_moves;
+        taken = copy_text(data, slot, from, end, failed);
+        if ((slot->status & slot_status::in_place) != 0)
+            break;
+        if (moves != data.files.output_moves && !outcome.write_again)
+            in_input = false;  // the full file was committed: the new one begins in this text
+        if (!failed && in_input)
+            break;
+        if (!failed)
+            failed = !write_text_block(data, slot);
+        if (failed && outcome.write_again && !in_input) {
+            outcome.write_again = false;
+            failed = false;
+            continue;  // into the new file, from the full one's last commit
+        }
+        if (failed) {
+            // A written file is closed without another try; the text stays.
+            if (!outcome.write_again)
+                back_to_commit(data, *slot);
+            close_slot(data, *slot);
+            return false;
+        }
+        const std::uint16_t point = uncommitted_start(data, *slot, taken);
+        const CommitOutcome committed = commit_text(data, slot);
+        if (committed == CommitOutcome::Failed) {
+            close_slot(data, *slot);
+            return false;
+        }
+        if (committed == CommitOutcome::WriteAgain) {
+            outcome.write_again = false;
+            from = point;
+            continue;
+        }
+        const FileSlot& input = slot_of(data.files, SlotId::Input);
+        data.files.pass_input_at = input.read_position - input.read_count;
+        break;
+    }
     close_gap(data.buffer, taken, taken);
     check_free_space(data.buffer);
     // The steps refer to text that is no longer here. The keys follow at the
     // next step boundary: the hangup path writes and leaves without one.
     if (taken != 0)
         restart_journal(data.journal, data.buffer.text);
-    if (failed) {
-        // The bytes not written wait in the slot; a written file is closed
-        // without another try, the input open in place stays open.
-        if ((slot->status & slot_status::in_place) == 0)
-            close_slot(data, *slot);
-        return false;
-    }
+    if (failed)
+        return false;  // in place: the bytes not written wait in the slot, which stays open
     return data.files.hold_open || flush_slot(data, *slot);
 }
 

@@ -34,6 +34,10 @@ static_assert(offsetof(FileControlBlock, random_record) == 33);
 enum class ReadResult : std::uint8_t { Ok = 0, EndNoData = 1, SegmentWrap = 2, EndPartial = 3 };
 // Results of 28h random block write.
 enum class WriteResult : std::uint8_t { Ok = 0, DiskFull = 1, SegmentWrap = 2 };
+// Results of commit: the bytes written are on the disk; the disk is full
+// (what was written since the last commit did not all reach it); a write
+// fault answered Retry (write them again); a write fault answered Pass.
+enum class CommitResult : std::uint8_t { Done, DiskFull, WriteAgain, Failed };
 // Results of replace: which step failed.
 enum class ReplaceResult : std::uint8_t { Done, BackupFailed, DeleteFailed, RenameFailed };
 
@@ -77,6 +81,11 @@ public:
     // so that a write through the block is refused. A host without the
     // means opens as 0Fh does.
     virtual std::uint8_t open_for_reading(FileControlBlock& fcb) { return open(fcb); }
+    // 68h for a block: what was written to the open file is on the disk
+    // when it returns Done. Any other result: of what was written since the
+    // last commit that returned Done, nothing counts as on the disk. A host
+    // that writes at once has it there.
+    virtual CommitResult commit(FileControlBlock&) { return CommitResult::Done; }
     // Whether two blocks that both exist name one host file (one file seen
     // through two drives, or through a link). A host that cannot tell says no.
     virtual bool same_host_file(const FileControlBlock&, const FileControlBlock&) { return false; }

@@ -16,13 +16,14 @@ struct KindName {
     bool takes_value;  // "=N" is required
 };
 
-constexpr std::array<KindName, 6> drive_kind_names{{
+constexpr std::array<KindName, 7> drive_kind_names{{
     {"full", DriveFaultKind::Full, true},
     {"protect", DriveFaultKind::Protect, false},
     {"notready", DriveFaultKind::NotReady, false},
     {"dirfull", DriveFaultKind::DirFull, false},
     {"readerror", DriveFaultKind::ReadError, true},
     {"syncfail", DriveFaultKind::SyncFail, false},
+    {"syncfull", DriveFaultKind::SyncFull, false},
 }};
 
 struct PrinterKindName {
@@ -144,8 +145,8 @@ bool FaultTable::add(std::string_view spec, std::string& error)
             fault.failures_left = std::int32_t(parts.failures);
             drive_faults.push_back(fault);
         } else {
-            reason = "the drive faults are full=N, protect, notready, dirfull, readerror=N and "
-                     "syncfail";
+            reason = "the drive faults are full=N, protect, notready, dirfull, readerror=N, "
+                     "syncfail and syncfull";
         }
     } else if (good) {
         good = false;

@@ -11,7 +11,8 @@
 
 namespace veltrane {
 
-enum class DriveFaultKind : std::uint8_t { Full, Protect, NotReady, DirFull, ReadError, SyncFail };
+enum class DriveFaultKind : std::uint8_t { Full, Protect, NotReady, DirFull, ReadError, SyncFail,
+                                      SyncFull };
 
 struct DriveFault {
     DriveFaultKind kind = DriveFaultKind::NotReady;

@@ -81,6 +81,12 @@ public:
     std::uint8_t open(FileControlBlock& fcb) override;
     std::uint8_t open_for_reading(FileControlBlock& fcb) override;
     std::uint8_t close(FileControlBlock& fcb) override;
+    // The waiting bytes written and the file synced (a new file's directory
+    // too). A full disk learned here (no room for the waiting bytes, or an
+    // fsync that fails with ENOSPC, EDQUOT or EFBIG) is DiskFull, never a
+    // write fault: the host cannot say which bytes since the last sync
+    // reached the disk.
+    CommitResult commit(FileControlBlock& fcb) override;
     std::uint8_t search_first(FileControlBlock& fcb) override;
     std::uint8_t remove(FileControlBlock& fcb) override;
     std::uint8_t create(FileControlBlock& fcb) override;
@@ -203,7 +209,10 @@ private:
         std::uint64_t behind_start = 0;
         std::uint64_t reserved_end = 0;        // space taken ahead of the size (fallocate) to here
         bool created = false;                  // made new (or emptied) by this open
-        bool written = false;                  // a write or a size change went to it: synced at close
+        bool written = false;                  // a write or a size change went to it since the last sync
+        bool lost = false;                     // waiting bytes found no room: the next commit fails
+        bool committed = false;                // its writer commits it: it has what a commit did not confirm
+        bool sync_failed = false;              // the last fsync failed: the close cannot succeed
         bool format_known = false;             // format holds the scan's result
         TextFormat format{};
     };
@@ -248,8 +257,13 @@ private:
     bool link_target(const std::string& link_path, std::string& directory,
                      std::string& name) const;
     // fsync of a file or a directory; a failure (or the syncfail fault) is
-    // raised as a write fault.
+    // raised as a write fault, a full disk too.
     bool sync(int fd, std::uint8_t drive, HostError& error);
+    // fsync of a written file: a full disk (or the syncfull fault) is
+    // NoSpace and raises nothing; any other failure is raised as a write fault.
+    enum class Synced : std::uint8_t { Done, NoSpace, Failed };
+    Synced sync_file(int fd, std::uint8_t drive, HostError& error);
+    CommitResult try_commit(OpenFile& file, HostError& error);
     std::uint8_t try_search(std::uint8_t drive, const ShortName& pattern, HostError& error);
     std::uint8_t try_file_size(FileControlBlock& fcb, std::uint8_t drive, const ShortName& name,
                                HostError& error);
@@ -328,6 +342,9 @@ private:
     // Gives back the space taken ahead beyond the file's end.
     void give_back_space(OpenFile& file);
     // Writes the waiting bytes; false with errno set, the rest still waiting.
+    // Bytes the host has no room for in a file whose writer commits are
+    // given up and the file is marked lost: its next commit says the disk
+    // is full, so that they are never taken for written.
     bool flush(OpenFile& file);
     // Other handles on the file: their waiting bytes go out, read-ahead runs
     // are dropped and the size comes from the host. False after raising.

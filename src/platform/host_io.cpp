@@ -119,6 +119,9 @@ void HostFileSystem::store_handle(FileControlBlock& fcb, int fd, std::uint8_t dr
     file.size = std::uint64_t(info.st_size);
     file.created = created;
     file.written = false;
+    file.lost = false;
+    file.committed = false;
+    file.sync_failed = false;
     file.format_known = false;
     mark_shared(file.device, file.inode);
     const auto slot = std::uint8_t(&file - open_files.data() + 1);
@@ -187,6 +190,14 @@ bool HostFileSystem::flush(OpenFile& file)
             errno = EIO;  // no progress: give up rather than loop
         if (errno == EINTR)
             continue;
+        if (out_of_space(errno) && file.committed) {
+            // A write that was held had been counted done: it is given up,
+            // and the next commit says the disk is full; the writer still
+            // has what it wrote since the last one.
+            file.behind.clear();
+            file.lost = true;
+            return true;
+        }
         const int failure = errno;
         file.behind.erase(file.behind.begin(), file.behind.begin() + std::ptrdiff_t(put));
         file.behind_start += put;
@@ -314,12 +325,17 @@ std::uint8_t HostFileSystem::close(FileControlBlock& fcb)
     if (!lost)
         give_back_space(*file);
     // What was written is on the disk before the close succeeds; a new
-    // file's directory entry too.
-    while (!passed && !lost && file->written) {
+    // file's directory entry too. After a failed fsync the host may have
+    // dropped the bytes and a second one would say they are on the disk:
+    // the close fails, whatever the answer, and only a writer that still
+    // has the bytes (commit) writes them again.
+    lost = lost || file->lost || file->sync_failed;
+    if (!passed && !lost && file->written) {
         HostError error;
-        if (sync(file->fd, file->drive, error))
-            break;
-        lost = !retry(error, file->drive);
+        const Synced synced = sync_file(file->fd, file->drive, error);
+        if (synced == Synced::Failed)
+            (void)retry(error, file->drive);
+        lost = synced != Synced::Done;
     }
     if (!passed && !lost && file->written && file->created) {
         HostError error;
@@ -334,6 +350,56 @@ std::uint8_t HostFileSystem::close(FileControlBlock& fcb)
     const int closed = release(*file);
     fcb.reserved.fill(0);
     return passed || lost || closed != 0 ? 0xFF : 0x00;
+}
+
+CommitResult HostFileSystem::commit(FileControlBlock& fcb)
+{
+    OpenFile* file = handle_of(fcb);
+    if (!file)
+        return CommitResult::Failed;
+    for (;;) {
+        HostError error;
+        const CommitResult result = try_commit(*file, error);
+        if (!error.raised)
+            return result;
+        if (!retry(error, file->drive))
+            return CommitResult::Failed;
+        if (result == CommitResult::WriteAgain)
+            return result;  // the bytes the fsync did not keep are the writer's to give again
+    }
+}
+
+CommitResult HostFileSystem::try_commit(OpenFile& file, HostError& error)
+{
+    if (faults.fails(file.drive, DriveFaultKind::NotReady)) {
+        error.raise(0x02, true);
+        return CommitResult::Failed;
+    }
+    if (!flush(file)) {
+        error.raise(write_error_code(errno), true);  // they still wait: a Retry writes them
+        return CommitResult::Failed;
+    }
+    file.committed = true;
+    if (!file.lost && file.written) {
+        const Synced synced = sync_file(file.fd, file.drive, error);
+        file.sync_failed = synced != Synced::Done;
+        if (synced == Synced::Failed)
+            return CommitResult::WriteAgain;
+        file.lost = synced == Synced::NoSpace;
+    }
+    if (file.lost) {
+        file.lost = false;
+        return CommitResult::DiskFull;
+    }
+    if (file.written && file.created) {
+        HostError unasked;  // as at the close: the file's bytes are safe already
+        const ScopedFd root(open_root(file.drive, true, unasked));
+        if (root.fd >= 0)
+            (void)::fsync(root.fd);
+        file.created = false;  // its entry is on the disk now
+    }
+    file.written = false;
+    return CommitResult::Done;
 }
 
 ReadResult HostFileSystem::random_block_read(FileControlBlock& fcb, std::uint16_t& count)

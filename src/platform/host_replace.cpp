@@ -72,11 +72,26 @@ std::string directory_part(const std::string& path)
 
 bool HostFileSystem::sync(int fd, std::uint8_t drive, HostError& error)
 {
-    if (faults.fails(drive, DriveFaultKind::SyncFail) || ::fsync(fd) != 0) {
+    if (sync_file(fd, drive, error) == Synced::Done)
+        return true;
+    error.raise(0x0A, true);
+    return false;
+}
+
+HostFileSystem::Synced HostFileSystem::sync_file(int fd, std::uint8_t drive, HostError& error)
+{
+    if (faults.fails(drive, DriveFaultKind::SyncFail)) {
         error.raise(0x0A, true);
-        return false;
+        return Synced::Failed;
     }
-    return true;
+    if (faults.fails(drive, DriveFaultKind::SyncFull))
+        return Synced::NoSpace;
+    if (::fsync(fd) == 0)
+        return Synced::Done;
+    if (out_of_space(errno))
+        return Synced::NoSpace;
+    error.raise(0x0A, true);
+    return Synced::Failed;
 }
 
 bool HostFileSystem::link_target(const std::string& link_path, std::string& directory,

@@ -375,8 +375,11 @@ TEST_F(Ending, APutThatFailsKeepsTheUnwrittenLinesAndTheModifiedBit)
     EXPECT_FALSE(ended());
     EXPECT_EQ(m.row(25), "ERROR: Output NOT completed. The text remains in the buffer.");
     EXPECT_NE(d.buffer.text.flags & buffer_flag::modified, 0);
+    // The lines leave the text only once a commit has them on the disk: the
+    // 1,024 bytes written before the fault were never committed, so the file
+    // is cut back to nothing and the text keeps all 80 lines.
     const std::string on_disk = m.files.text("A:OUT.TXT");
-    EXPECT_EQ(on_disk, file.substr(0, 1024));
+    EXPECT_EQ(on_disk, "");
     // What is on disk, in the write buffer and in the text is the file once.
     const FileSlot &out = slot_of(d.files, SlotId::Output);
     std::string rest;
