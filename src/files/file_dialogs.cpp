@@ -267,6 +267,8 @@ bool disk_full_dialog(DataArea& data, FileSlot*& slot)
         return true;
     const bool result = run_disk_full(data, slot);
     redraw_after_dialog(data);
+    if (!result)
+        data.files.write_outcome.write_again = false;  // QUIT or a hangup: the text goes nowhere now
     return result;
 }
 

@@ -423,6 +423,87 @@ TEST_F(Ending, DiskFullSwitchedToAnotherDriveSplitsTheOutputWithoutLoss)
     EXPECT_EQ(end_note(), told);
 }
 
+// A commit that fails takes back what the output took since the last one
+// (the fake reads those bytes back as zeros, as a host that dropped the
+// pages of a failed fsync): END writes them again, from the text that it
+// kept or from the input it reads again, never only syncs again.
+TEST_F(Ending, AFailedCommitIsWrittenAgainFromTheTextOrTheInput)
+{
+    struct Case {
+        const char *what;
+        std::uint16_t capacity;  // 0: the whole file in the buffer; else END passes the input
+        std::vector<CommitResult> commits;
+    };
+    const Case cases[] = {
+        {"the text's commit", 0, {CommitResult::WriteAgain}},
+        {"the end mark's commit", 0, {CommitResult::Done, CommitResult::WriteAgain}},
+        {"the commit at the pass's end", 4096, {CommitResult::Done, CommitResult::WriteAgain}},
+        {"every commit once", 4096,
+         {CommitResult::WriteAgain, CommitResult::Done, CommitResult::WriteAgain}},
+    };
+    const std::string file = numbered(1, 600, "\r\n", 20);
+    for (const Case &c : cases) {
+        test::FilesMachine fresh;
+        fresh.begin(file, Output::Separate, c.capacity);
+        fresh.d.buffer.text.flags |= buffer_flag::modified;
+        fresh.files.commit_results = c.commits;
+        run_end(fresh.d);
+        EXPECT_EQ(fresh.d.session.edit_mode, EditMode::FileEnded) << c.what;
+        EXPECT_EQ(fresh.files.text("A:OUT.TXT"), file + "\x1a") << c.what;
+        EXPECT_EQ(fresh.files.text("A:IN.TXT"), file) << c.what;
+        EXPECT_TRUE(fresh.files.commit_results.empty()) << c.what << ": every commit was asked";
+    }
+}
+
+// A full disk learned at a commit is the disk-full dialog's: the full file
+// keeps what its last commit confirmed, exactly, and the other drive gets
+// all the rest; the user is told where the two parts are.
+TEST_F(Ending, DiskFullAtACommitGoesOnOnAnotherDriveFromTheLastOne)
+{
+    const std::string file = numbered(1, 600, "\r\n", 20);
+    for (const std::uint16_t capacity : {std::uint16_t(0), std::uint16_t(4096)}) {
+        test::FilesMachine fresh;
+        std::vector<std::string> seen;
+        fresh.keyboard.on_wait = [&] { seen.push_back(fresh.row(25)); };
+        fresh.begin(file, Output::Separate, capacity);
+        fresh.d.buffer.text.flags |= buffer_flag::modified;
+        // In the pass the first commit (the buffer's text) succeeds.
+        fresh.files.commit_results = capacity == 0
+                                         ? std::vector{CommitResult::DiskFull}
+                                         : std::vector{CommitResult::Done, CommitResult::DiskFull};
+        fresh.keyboard.type("1B ");
+        run_end(fresh.d);
+        EXPECT_EQ(fresh.d.session.edit_mode, EditMode::FileEnded) << capacity;
+        const std::string start = fresh.files.text("A:OUT.TXT");
+        EXPECT_EQ(start, file.substr(0, start.size())) << "no byte counted that did not reach it";
+        EXPECT_EQ(start.empty(), capacity == 0) << "the buffer's first commit holds";
+        EXPECT_EQ(start + fresh.files.text("B:OUT.TXT"), file + "\x1a") << capacity;
+        EXPECT_EQ(fresh.files.text("A:IN.TXT"), file);
+        EXPECT_EQ(seen.back(),
+                  "ERROR: Output SPLIT by a full disk: start in A:OUT.TXT, rest in B:OUT.TXT.");
+    }
+}
+
+// A write fault at the commit answered P: END stops, the text stays in the
+// buffer, the output holds only what a commit confirmed, and another END
+// writes it all.
+TEST_F(Ending, ACommitPassedKeepsTheTextForAnotherEnd)
+{
+    const std::string file = numbered(1, 100, "\r\n", 20);
+    m.begin(file, Output::Separate);
+    modify();
+    const std::string text = m.text();
+    m.files.commit_results = {CommitResult::Failed};
+    run_end(d);
+    EXPECT_FALSE(ended());
+    EXPECT_EQ(m.text(), text);
+    EXPECT_EQ(m.files.text("A:OUT.TXT"), "");
+    EXPECT_EQ(m.files.text("A:IN.TXT"), file);
+    run_end(d);
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(m.files.text("A:OUT.TXT"), file + "\x1a");
+}
+
 TEST_F(Ending, InPlaceDiskFullGoesOnInANewOutputFile)
 {
     const std::string file = numbered(1, 100, "\r\n", 20);

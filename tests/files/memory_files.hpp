@@ -36,6 +36,12 @@ public:
     bool byte_granular = false; // a write that does not fit writes every byte that fits
     std::string open_fails;     // opens of this file report "not found", as with the diskette out
     int rename_errors = 0;      // renames that raise "drive not ready" first
+    // The results of the next commits, one a call (Done when none is left).
+    // A commit that is not Done turns what the file took since its last
+    // Done commit into zeros, as a host that dropped the pages of a failed
+    // fsync reads them back.
+    std::vector<CommitResult> commit_results;
+    int commits = 0;
 
     static std::string key_of(const FileControlBlock &fcb)
     {
@@ -102,6 +108,7 @@ public:
         if (it != files.end())
             give_back(drive_index(fcb), it->second.size());
         files[key].clear();
+        synced[key] = 0;
         attach(fcb);
         return 0;
     }
@@ -202,6 +209,25 @@ public:
         store32(fcb.random_record, std::uint32_t(at + fits));
         return whole ? WriteResult::Ok : WriteResult::DiskFull;
     }
+    CommitResult commit(FileControlBlock &fcb) override
+    {
+        Bytes *file = attached(fcb);
+        if (!file)
+            return CommitResult::Failed;
+        ++commits;
+        CommitResult result = CommitResult::Done;
+        if (!commit_results.empty()) {
+            result = commit_results.front();
+            commit_results.erase(commit_results.begin());
+        }
+        std::size_t &kept = synced[keys[attached_index(fcb) - 1]];
+        kept = std::min(kept, file->size());
+        if (result == CommitResult::Done)
+            kept = file->size();
+        else
+            std::fill(file->begin() + std::ptrdiff_t(kept), file->end(), std::uint8_t(0));
+        return result;
+    }
     std::uint8_t parse_name(std::span<const std::uint8_t>, FileControlBlock &, std::uint8_t,
                             std::size_t &consumed) override
     {
@@ -234,6 +260,7 @@ private:
     std::span<std::uint8_t> transfer;
     // Opens keep the file's key in a table; the block holds its index.
     std::vector<std::string> keys;
+    std::map<std::string, std::size_t> synced;  // a file's size at its last Done commit
 
     static int drive_index(const FileControlBlock &fcb)
     {
@@ -254,11 +281,15 @@ private:
                 shown != reported_size.end() ? shown->second : std::uint32_t(bytes.size()));
         fcb.record_size = {0x80, 0};
     }
+    static std::size_t attached_index(const FileControlBlock &fcb)
+    {
+        return std::size_t(fcb.reserved[0] | fcb.reserved[1] << 8);
+    }
     Bytes *attached(FileControlBlock &fcb)
     {
         if (fcb.reserved[7] != 0x5A)
             return nullptr;
-        const std::size_t index = std::size_t(fcb.reserved[0] | fcb.reserved[1] << 8);
+        const std::size_t index = attached_index(fcb);
         if (index == 0 || index > keys.size())
             return nullptr;
         const auto it = files.find(keys[index - 1]);

@@ -266,6 +266,45 @@ TEST_F(Runs, AFullDiskIsTheDiskFullOfTheWriteThatMeetsIt)
     EXPECT_EQ(get("a/out.txt"), text.substr(0, 1536));
 }
 
+// A commit syncs what was written. A full disk learned at the fsync is
+// DiskFull and asks nothing; a write fault asks the handler: Retry gives
+// WriteAgain (the writer must write the bytes again: a second fsync would
+// say they are on the disk after the host dropped them), Pass Failed. After
+// a failed sync the close fails without asking again; a commit that
+// succeeds after the bytes went again makes the close succeed.
+TEST_F(Runs, ACommitSaysWhetherTheBytesAreOnTheDisk)
+{
+    struct Case {
+        const char* fault;
+        std::vector<CriticalAnswer> answers;
+        CommitResult first;
+        std::size_t asked;
+    };
+    const Case cases[] = {
+        {"A:syncfull*1", {}, CommitResult::DiskFull, 0},
+        {"A:syncfail*1", {CriticalAnswer::Retry}, CommitResult::WriteAgain, 1},
+        {"A:syncfail*1", {CriticalAnswer::Pass}, CommitResult::Failed, 1},
+    };
+    for (const Case& c : cases) {
+        script.answers = c.answers;
+        script.seen.clear();
+        ASSERT_TRUE(configure({c.fault}));
+        FileControlBlock block = fcb("out.txt");
+        ASSERT_EQ(files.create(block), 0);
+        ASSERT_EQ(write_at(block, 0, "some text"), WriteResult::Ok);
+        EXPECT_EQ(files.commit(block), c.first) << c.fault;
+        EXPECT_EQ(script.seen.size(), c.asked) << c.fault;
+        FileControlBlock failed = block;
+        EXPECT_EQ(files.close(failed), 0xFF) << c.fault << ": nothing is known to be on the disk";
+        EXPECT_EQ(script.seen.size(), c.asked) << c.fault << ": the close asks nothing more";
+        ASSERT_EQ(files.open(block), 0);
+        ASSERT_EQ(write_at(block, 0, "some text"), WriteResult::Ok);
+        EXPECT_EQ(files.commit(block), CommitResult::Done) << c.fault;
+        EXPECT_EQ(files.close(block), 0) << c.fault;
+        EXPECT_EQ(get("a/out.txt"), "some text");
+    }
+}
+
 // Writes that grow a file wait in runs once the host has taken the space
 // for them ahead; the close gives back what the file did not use.
 TEST_F(Runs, GrowingWritesIntoSpaceTakenAheadComeOutWholeAndLeaveNoSpareSpace)

@@ -1,0 +1,75 @@
+#!/bin/sh
+# A disk that learns it is full only at the fsync gives what --fault
+# B:syncfull gives: END of a 60 KB text to B:NEW.TXT meets the disk-full
+# dialog (never a write fault), B:NEW.TXT keeps nothing (no sync confirmed
+# any of it), and "1" and drive C take the whole text; END says where the
+# parts are. The real one is thin-provisioned storage: an ext4 image on a
+# loop device whose backing tmpfs is already full, so that every write
+# returns and the fsync fails with ENOSPC. When this may mount one, it must
+# show the same screen, log the same events and leave the same files.
+#   sync_full.sh VELTRANE        (77: prlimit is not there)
+. "$(dirname "$0")/full_disk_run"
+
+python3 - "$work/src.txt" <<'EOF'
+import sys
+open(sys.argv[1], 'w').write(''.join('line %04d of the merged text, some words to fill it\n' % i
+                                     for i in range(1, 1201)))
+EOF
+# A new input whose output is B:NEW.TXT and no profile; MERGE the text,
+# END it and take drive C in the dialog; the screen is END's message.
+printf '%s' '<Enter>b:new.txt<Enter><C-End><F9><F2>merge a:src.txt<Enter>end<Enter>1C' >"$work/keys"
+
+run fault "" "$veltrane" --fault B:syncfull
+
+loop=""
+back="$work/back"
+cleanup()
+{
+    umount "$work/real/b" 2>/dev/null
+    [ -n "$loop" ] && losetup -d "$loop" 2>/dev/null
+    umount "$back" 2>/dev/null
+    rm -rf "$work"
+}
+# thin_drive DIR: DIR becomes an ext4 of 16 MB whose backing store has no
+# room left, or false.
+thin_drive()
+{
+    command -v losetup >/dev/null 2>&1 && command -v mkfs.ext4 >/dev/null 2>&1 || return 1
+    mkdir -p "$back" "$1"
+    mount -t tmpfs -o size=2m tmpfs "$back" 2>/dev/null || return 1
+    truncate -s 16M "$back/b.img" &&
+        mkfs.ext4 -q -F -O ^has_journal -E lazy_itable_init=0,nodiscard "$back/b.img" >/dev/null 2>&1 ||
+        return 1
+    loop=$(losetup -f --show "$back/b.img" 2>/dev/null) || return 1
+    mount -o errors=continue "$loop" "$1" 2>/dev/null || return 1
+    dd if=/dev/zero of="$back/filler" bs=4096 >/dev/null 2>&1
+    sync
+    return 0
+}
+ways=""
+if thin_drive "$work/real/b"; then
+    run real "" "$veltrane"
+    ways="real"
+else
+    echo "no thin-provisioned drive could be made here: only the injected fault is tested"
+fi
+
+grep -q disk-error "$work/fault.log" && { echo "a disk error was raised"; fail=1; }
+grep -q "Output SPLIT by a full disk: start in B:NEW.TXT, rest in C:NEW.TXT." "$work/fault.dump" ||
+    { echo "END does not say where the text is"; fail=1; }
+[ -f "$work/fault/b/new.txt" ] && [ ! -s "$work/fault/b/new.txt" ] ||
+    { echo "B:NEW.TXT holds $(wc -c <"$work/fault/b/new.txt" 2>/dev/null) bytes that no sync confirmed"; fail=1; }
+cmp -s "$work/fault/c/new.txt" "$work/src.txt" || { echo "C:NEW.TXT is not the whole text"; fail=1; }
+cmp -s "$work/fault/a/src.txt" "$work/src.txt" || { echo "the merged file changed"; fail=1; }
+for way in $ways; do
+    cmp -s "$work/fault.dump" "$work/$way.dump" ||
+        { echo "$way: the screen differs from the injected fault's"; diff "$work/fault.dump" "$work/$way.dump" | head -20; fail=1; }
+    cmp -s "$work/fault.log" "$work/$way.log" ||
+        { echo "$way: the log differs"; diff "$work/fault.log" "$work/$way.log"; fail=1; }
+    cmp -s "$work/fault.status" "$work/$way.status" || { echo "$way: the exit status differs"; fail=1; }
+    for f in b/new.txt c/new.txt; do
+        cmp -s "$work/fault/$f" "$work/$way/$f" ||
+            { echo "$way: $f differs: $(wc -c <"$work/$way/$f" 2>/dev/null) bytes, the fault's $(wc -c <"$work/fault/$f")"; fail=1; }
+    done
+done
+exit $fail
