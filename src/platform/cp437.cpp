@@ -123,4 +123,17 @@ int text_byte_to_utf8(std::uint8_t byte, char out[4])
     return form.length;
 }
 
+std::size_t text_to_utf8(std::span<const std::uint8_t> text, std::uint8_t* out)
+{
+    std::size_t length = 0;
+    for (const std::uint8_t byte : text) {
+        const Utf8Form& form = text_forms[byte];
+        out[length] = std::uint8_t(form.bytes[0]);  // all three: the room is there
+        out[length + 1] = std::uint8_t(form.bytes[1]);
+        out[length + 2] = std::uint8_t(form.bytes[2]);
+        length += form.length;
+    }
+    return length;
+}
+
 } // namespace veltrane

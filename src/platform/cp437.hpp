@@ -2,8 +2,10 @@
 // The glyphs of the PC character set: every byte 0x00-0xFF as the Unicode
 // character a PC screen shows for it, control codes included.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 namespace veltrane {
 
@@ -20,5 +22,9 @@ int cp437_to_utf8(std::uint8_t byte, char out[4]);
 // line ends and the other controls are themselves, a byte 0x80 or above its
 // glyph (é 0x82 is C3 A9). Returns the bytes written (1..3).
 int text_byte_to_utf8(std::uint8_t byte, char out[4]);
+
+// The UTF-8 form of a whole piece of such a text, into room for three bytes
+// a byte; returns the bytes written.
+std::size_t text_to_utf8(std::span<const std::uint8_t> text, std::uint8_t* out);
 
 } // namespace veltrane

@@ -43,6 +43,44 @@ std::uint8_t cp437_of_utf8(const std::uint8_t* bytes, std::size_t length)
     return cp437_byte_of_glyph(code).value_or(std::uint8_t('?'));
 }
 
+// What decode_run took: its characters, and whether it stopped before a
+// character that the run cuts.
+struct Decoded {
+    std::size_t characters = 0;
+    bool cut = false;
+};
+
+// The CP437 bytes of the characters of a run of host bytes from at, at most
+// wanted of them, into into (none: passed over); at moves past their bytes.
+// A character cut by the end of a full run waits for the next run; one cut
+// by the end of the file is taken as single bytes.
+Decoded decode_run(std::span<const std::uint8_t> run, bool full, std::size_t& at,
+                   std::uint8_t* into, std::size_t wanted)
+{
+    Decoded decoded;
+    while (decoded.characters < wanted && at < run.size()) {
+        const std::uint8_t lead = run[at];
+        std::uint8_t byte = lead;
+        std::size_t length = 1;
+        if (lead >= 0x80) {
+            length = utf8_length(lead);
+            if (at + length > run.size()) {
+                if (full) {
+                    decoded.cut = true;
+                    break;
+                }
+                length = 1;
+            }
+            byte = cp437_of_utf8(run.data() + at, length);
+        }
+        if (into != nullptr)
+            into[decoded.characters] = byte;
+        ++decoded.characters;
+        at += length;
+    }
+    return decoded;
+}
+
 bool is_ascii(std::uint8_t b)
 {
     return b < 0x80;
@@ -130,10 +168,9 @@ bool HostFileSystem::read_text(OpenFile& file, std::uint64_t from, std::span<std
         file.host_at = 0;
     }
     got = 0;
-    const auto more = [&] { return file.text_at < from || got < into.size(); };
     // The host bytes come through the handle's read-ahead run, which holds
     // host bytes here too: a block call takes a few hundred characters of it.
-    while (more()) {
+    while (file.text_at < from || got < into.size()) {
         if (file.ahead_length == 0 || file.host_at < file.ahead_start ||
             file.host_at >= file.ahead_start + file.ahead_length) {
             file.ahead.resize(run_size);  // once per handle
@@ -146,42 +183,19 @@ bool HostFileSystem::read_text(OpenFile& file, std::uint64_t from, std::span<std
             file.ahead_start = file.host_at;
             file.ahead_length = std::uint64_t(n);
         }
-        const std::uint8_t* const run = file.ahead.data();
-        const auto read = std::size_t(file.ahead_length);
-        auto at = std::size_t(file.host_at - file.ahead_start);
-        while (at < read && more()) {
-            if (run[at] < 0x80) {
-                // A run of ASCII goes as it is, up to what the call wants.
-                const std::size_t wanted =
-                    file.text_at < from ? std::size_t(from - file.text_at) : into.size() - got;
-                const std::size_t end = std::min(read, at + wanted);
-                std::size_t ascii_end = at + 1;
-                while (ascii_end < end && run[ascii_end] < 0x80)
-                    ++ascii_end;
-                const std::size_t length = ascii_end - at;
-                if (file.text_at >= from) {
-                    std::copy_n(run + at, length, into.begin() + std::ptrdiff_t(got));
-                    got += length;
-                }
-                file.text_at += length;
-                file.host_at += length;
-                at = ascii_end;
-                continue;
-            }
-            std::size_t length = utf8_length(run[at]);
-            if (at + length > read) {
-                if (read == run_size) {
-                    file.ahead_length = 0;  // cut by this run: the next one begins with it
-                    break;
-                }
-                length = 1;  // cut by the end of the file
-            }
-            if (file.text_at >= from)
-                into[got++] = cp437_of_utf8(run + at, length);
-            ++file.text_at;
-            file.host_at += length;
-            at += length;
-        }
+        const auto first = std::size_t(file.host_at - file.ahead_start);
+        const bool skipping = file.text_at < from;
+        const std::span<const std::uint8_t> run(file.ahead.data(), std::size_t(file.ahead_length));
+        std::size_t at = first;
+        const Decoded decoded = decode_run(run, run.size() == run_size, at,
+                                           skipping ? nullptr : into.data() + got,
+                                           skipping ? std::size_t(from - file.text_at) : into.size() - got);
+        if (!skipping)
+            got += decoded.characters;
+        file.text_at += decoded.characters;
+        file.host_at += at - first;
+        if (decoded.cut)
+            file.ahead_length = 0;  // the next run begins with the character cut
     }
     return true;
 }
@@ -205,18 +219,7 @@ WriteResult HostFileSystem::write_text(OpenFile& file, FileControlBlock& fcb,
     file.ahead_length = 0;
     const auto host_bytes = std::make_unique_for_overwrite<std::uint8_t[]>(bytes * 3);
     std::uint8_t* const host = host_bytes.get();
-    std::size_t host_length = 0;
-    for (std::uint64_t i = 0; i < bytes; ++i) {
-        const std::uint8_t byte = transfer_area[i];
-        if (byte < 0x80) {
-            host[host_length++] = byte;
-            continue;
-        }
-        char utf8[4];
-        const int n = text_byte_to_utf8(byte, utf8);
-        for (int k = 0; k < n; ++k)
-            host[host_length++] = std::uint8_t(utf8[k]);
-    }
+    const std::size_t host_length = text_to_utf8(transfer_area.first(bytes), host);
     const std::uint64_t limit = faults.space_end(file.drive, file.host_size);
     const std::uint64_t start = file.host_at;
     bool full = start + host_length > limit;

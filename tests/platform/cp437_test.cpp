@@ -2,6 +2,7 @@
 // glyph list itself, and the UTF-8 form of a UTF-8 text's bytes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,16 @@ TEST(Cp437, TheByteOfEveryCharacterIsTheListsOwn)
 // a byte 0x80 or above is its glyph's UTF-8 and reads back as that byte.
 TEST(Cp437, ATextsBytesAsUtf8)
 {
+    std::array<std::uint8_t, 256> every{};
+    std::string one_by_one;
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        every[byte] = std::uint8_t(byte);
+        char text[4] = {};
+        one_by_one.append(text, std::size_t(text_byte_to_utf8(std::uint8_t(byte), text)));
+    }
+    std::array<std::uint8_t, 3 * 256> piece{};
+    const std::size_t written = text_to_utf8(every, piece.data());
+    EXPECT_EQ(std::string(piece.begin(), piece.begin() + std::ptrdiff_t(written)), one_by_one);
     for (unsigned byte = 0; byte < 256; ++byte) {
         char text[4] = {};
         char glyph[4] = {};
