@@ -10,14 +10,9 @@
 #   sync_full.sh VELTRANE        (77: prlimit is not there)
 . "$(dirname "$0")/full_disk_run"
 
-python3 - "$work/src.txt" <<'EOF'
-import sys
-open(sys.argv[1], 'w').write(''.join('line %04d of the merged text, some words to fill it\n' % i
-                                     for i in range(1, 1201)))
-EOF
-# A new input whose output is B:NEW.TXT and no profile; MERGE the text,
-# END it and take drive C in the dialog; the screen is END's message.
-printf '%s' '<Enter>b:new.txt<Enter><C-End><F9><F2>merge a:src.txt<Enter>end<Enter>1C' >"$work/keys"
+# END the merged text and take drive C in the dialog; the screen is END's
+# message.
+merged_text 'end<Enter>1C'
 
 run fault "" "$veltrane" --fault B:syncfull
 
@@ -62,14 +57,6 @@ grep -q "Output SPLIT by a full disk: start in B:NEW.TXT, rest in C:NEW.TXT." "$
 cmp -s "$work/fault/c/new.txt" "$work/src.txt" || { echo "C:NEW.TXT is not the whole text"; fail=1; }
 cmp -s "$work/fault/a/src.txt" "$work/src.txt" || { echo "the merged file changed"; fail=1; }
 for way in $ways; do
-    cmp -s "$work/fault.dump" "$work/$way.dump" ||
-        { echo "$way: the screen differs from the injected fault's"; diff "$work/fault.dump" "$work/$way.dump" | head -20; fail=1; }
-    cmp -s "$work/fault.log" "$work/$way.log" ||
-        { echo "$way: the log differs"; diff "$work/fault.log" "$work/$way.log"; fail=1; }
-    cmp -s "$work/fault.status" "$work/$way.status" || { echo "$way: the exit status differs"; fail=1; }
-    for f in b/new.txt c/new.txt; do
-        cmp -s "$work/fault/$f" "$work/$way/$f" ||
-            { echo "$way: $f differs: $(wc -c <"$work/$way/$f" 2>/dev/null) bytes, the fault's $(wc -c <"$work/fault/$f")"; fail=1; }
-    done
+    same_as_fault "$way" b/new.txt c/new.txt
 done
 exit $fail
