@@ -24,15 +24,29 @@ bool file_in_editing(const DataArea& data)
            data.session.edit_mode != EditMode::Leave;
 }
 
+// An INPUT-mode line that nothing was typed into goes when INPUT mode
+// ends; the hangup does not keep it either.
+bool empty_new_line(const LineRecord& line)
+{
+    return (line.flags & line_flag::is_new) != 0 &&
+           ((line.flags & line_flag::changed) == 0 || line.length <= 1);
+}
+
 // A line being typed has its text in its row record already; its length
 // and blanks are settled as leaving the line would settle them.
 void settle_window(DataArea& data)
 {
+    const bool input_mode = data.session.edit_mode == EditMode::Input;
     for (int row = 1; row <= window_rows; ++row) {
         LineRecord* line = row_line(data.buffer, row);
-        if (line != nullptr && (line->entry_options & entry_option::fixed) == 0 &&
-            (line->flags & line_flag::changed) != 0)
+        if (line == nullptr || (line->entry_options & entry_option::fixed) != 0)
+            continue;
+        if ((line->flags & line_flag::changed) != 0)
             tidy_line(*line);
+        if (input_mode && empty_new_line(*line)) {
+            line->flags |= line_flag::changed | line_flag::erase;
+            line->length = 0;
+        }
     }
     (void)commit_rows(data.buffer);
 }
