@@ -63,6 +63,18 @@ std::uint16_t copy_text(DataArea& data, FileSlot*& slot, std::uint16_t start, st
             taken = std::uint16_t(taken + run);
             continue;
         }
+        const bool crlf = slot->format.line_end == LineEnd::CrLf;
+        if (b == 0x0A && slot->write_free >= (crlf ? 2 : 1)) {
+            // A line end that fits goes in at once, all its bytes.
+            if (crlf)
+                slot->write_area[slot->write_cursor++] = 0x0D;
+            slot->write_area[slot->write_cursor++] = 0x0A;
+            slot->write_free = std::uint16_t(slot->write_free - (crlf ? 2 : 1));
+            ++taken;
+            if ((data.buffer.text.flags & buffer_flag::put_overlap) != 0)
+                break;
+            continue;
+        }
         if (b != 0x0A) {
             const Place p = place(data, slot, b);
             failed = p == Place::Failed;
@@ -71,7 +83,6 @@ std::uint16_t copy_text(DataArea& data, FileSlot*& slot, std::uint16_t start, st
             ++taken;
             continue;
         }
-        const bool crlf = slot->format.line_end == LineEnd::CrLf;
         Place p = crlf ? place(data, slot, 0x0D) : Place::Placed;
         if (p == Place::Placed && !crlf) {
             p = place(data, slot, 0x0A);

@@ -7,6 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace veltrane {
 
@@ -16,7 +21,7 @@ template <bool from_0x80, std::uint8_t... stops>
 struct StopBytes {
     static constexpr std::array<bool, 256> table = [] {
         std::array<bool, 256> t{};
-        for (const std::uint8_t b : {stops...})
+        for (const std::uint8_t b : std::array<std::uint8_t, sizeof...(stops)>{stops...})
             t[b] = true;
         for (std::size_t b = 0x80; from_0x80 && b < 256; ++b)
             t[b] = true;
@@ -24,33 +29,66 @@ struct StopBytes {
     }();
 };
 
+// Where in sixteen bytes the first stop byte is (16: none).
+template <bool from_0x80, std::uint8_t... stops>
+int first_stop_of_16(const std::uint8_t* at)
+{
+    using Lanes = std::uint8_t __attribute__((vector_size(16)));
+    using SignedLanes = std::int8_t __attribute__((vector_size(16)));
+    Lanes lanes;
+    std::memcpy(&lanes, at, sizeof lanes);
+    // Each lane is all ones where it holds a stop byte.
+    SignedLanes hits = (SignedLanes{} | ... | (lanes == stops));
+    if constexpr (from_0x80)
+        hits |= reinterpret_cast<SignedLanes&>(lanes) < 0;
+#if defined(__SSE2__)
+    const auto mask = unsigned(_mm_movemask_epi8(reinterpret_cast<__m128i>(hits)));
+    return mask != 0 ? std::countr_zero(mask) : 16;
+#else
+    std::array<std::uint64_t, 2> words;
+    std::memcpy(words.data(), &hits, sizeof words);
+    for (int half = 0; half < 2; ++half) {
+        const std::uint64_t word = words[std::size_t(half)];
+        if (word != 0)
+            return half * 8 + (std::endian::native == std::endian::little ? std::countr_zero(word)
+                                                                         : std::countl_zero(word)) / 8;
+    }
+    return 16;
+#endif
+}
+
 // The first stop byte in [at, end), or end when there is none.
 template <bool from_0x80, std::uint8_t... stops>
 const std::uint8_t* find_stop_byte(const std::uint8_t* at, const std::uint8_t* end)
 {
-    using Lanes = std::uint8_t __attribute__((vector_size(16)));
-    using SignedLanes = std::int8_t __attribute__((vector_size(16)));
-    while (end - at >= 16) {
-        Lanes lanes;
-        std::memcpy(&lanes, at, sizeof lanes);
-        // Each lane is all ones where it holds a stop byte.
-        SignedLanes hits = ((lanes == stops) | ...);
-        if constexpr (from_0x80)
-            hits |= reinterpret_cast<SignedLanes&>(lanes) < 0;
-        std::array<std::uint64_t, 2> words;
-        std::memcpy(words.data(), &hits, sizeof words);
-        for (const std::uint64_t word : words) {
-            if (word != 0) {
-                const int bit = std::endian::native == std::endian::little ? std::countr_zero(word)
-                                                                          : std::countl_zero(word);
-                return at + bit / 8;
-            }
-            at += 8;
-        }
+    if (end - at < 16) {
+        while (at < end && !StopBytes<from_0x80, stops...>::table[*at])
+            ++at;
+        return at;
     }
-    while (at < end && !StopBytes<from_0x80, stops...>::table[*at])
-        ++at;
-    return at;
+    for (; end - at > 16; at += 16) {
+        const int stop = first_stop_of_16<from_0x80, stops...>(at);
+        if (stop != 16)
+            return at + stop;
+    }
+    // The last sixteen bytes, again over some already seen, which hold none.
+    at = end - 16;
+    return at + first_stop_of_16<from_0x80, stops...>(at);
+}
+
+// No byte of the run is 0x80 or above.
+inline bool all_ascii(std::span<const std::uint8_t> bytes)
+{
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        any |= word;
+    }
+    for (; i < bytes.size(); ++i)
+        any |= bytes[i];
+    return (any & 0x8080808080808080u) == 0;
 }
 
 } // namespace veltrane

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/byte_search.hpp"
 #include "platform/cp437.hpp"
 #include "platform/host_fcb.hpp"
 #include "platform/host_files.hpp"
@@ -81,11 +82,6 @@ Decoded decode_run(std::span<const std::uint8_t> run, bool full, std::size_t& at
     return decoded;
 }
 
-bool is_ascii(std::uint8_t b)
-{
-    return b < 0x80;
-}
-
 } // namespace
 
 TextFormat HostFileSystem::text_format(FileControlBlock& fcb)
@@ -142,7 +138,7 @@ void HostFileSystem::set_text_format(FileControlBlock& fcb, const TextFormat& fo
 bool HostFileSystem::begin_transcoding(OpenFile& file, std::uint64_t offset, std::uint64_t bytes,
                                        HostError& error)
 {
-    if (std::ranges::all_of(transfer_area.first(bytes), is_ascii))
+    if (all_ascii(transfer_area.first(bytes)))
         return true;
     if (!flush(file)) {
         error.raise(write_error_code(errno), true);

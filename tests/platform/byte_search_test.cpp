@@ -57,5 +57,21 @@ TEST(ByteSearch, EveryStopByteAtEveryPlaceOfRunsOfEveryLengthAndAlignment)
         }
 }
 
+TEST(ByteSearch, AllAsciiSeesAByteBeyondAsciiAtEveryPlace)
+{
+    std::array<std::uint8_t, 40> bytes{};
+    for (std::size_t length = 0; length <= bytes.size(); ++length) {
+        bytes.fill(0x7F);
+        EXPECT_TRUE(all_ascii(std::span(bytes).first(length))) << length;
+        for (std::size_t at = 0; at < length; ++at)
+            for (const int beyond : {0x80, 0xC3, 0xFF}) {
+                bytes.fill(0x7F);
+                bytes[at] = std::uint8_t(beyond);
+                EXPECT_FALSE(all_ascii(std::span(bytes).first(length))) << at << " of " << length;
+                EXPECT_TRUE(all_ascii(std::span(bytes).first(at))) << "before it, " << at;
+            }
+    }
+}
+
 } // namespace
 } // namespace veltrane
