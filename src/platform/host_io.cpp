@@ -18,7 +18,9 @@
 // the call that wrote them has already succeeded: the failure goes to the
 // critical-error handler of the call at hand as a write fault (or write
 // protection), the bytes keep waiting for a Retry, and a Pass at the close
-// gives them up and fails the close.
+// gives them up and fails the close. A file whose writer commits it (the
+// output, which keeps its text until a commit) gives up bytes that find
+// no room instead, and its next commit says the disk is full.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -95,10 +97,13 @@ void HostFileSystem::store_handle(FileControlBlock& fcb, int fd, std::uint8_t dr
 {
     const auto free_slot = std::find_if(open_files.begin(), open_files.end(),
                                         [](const OpenFile& file) { return file.fd < 0; });
-    // The least recently used goes, sooner one without bytes the host refused.
+    // The least recently used goes, sooner one without bytes the host
+    // refused or gave up (those its close or commit must report).
     const auto sooner = [](const OpenFile& a, const OpenFile& b) {
-        if (a.behind.empty() != b.behind.empty())
-            return a.behind.empty();
+        const bool a_clear = a.behind.empty() && !a.lost;
+        const bool b_clear = b.behind.empty() && !b.lost;
+        if (a_clear != b_clear)
+            return a_clear;
         return a.last_use < b.last_use;
     };
     OpenFile& file = free_slot != open_files.end()
@@ -379,8 +384,12 @@ CommitResult HostFileSystem::try_commit(OpenFile& file, HostError& error)
         error.raise(write_error_code(errno), true);  // they still wait: a Retry writes them
         return CommitResult::Failed;
     }
+    // A handle's first commit syncs whatever the file holds: what an earlier
+    // handle wrote (one closed for want of room) may still be unsynced. A
+    // file this open made or emptied holds nothing older.
+    const bool unknown = !file.committed && !file.created;
     file.committed = true;
-    if (!file.lost && file.written) {
+    if (!file.lost && (file.written || unknown)) {
         const Synced synced = sync_file(file.fd, file.drive, error);
         file.sync_failed = synced != Synced::Done;
         if (synced == Synced::Failed)
