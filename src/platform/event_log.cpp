@@ -1,6 +1,8 @@
 // Writes the log lines of the hosts.
 #include "platform/event_log.hpp"
 
+#include "platform/sound.hpp"
+
 namespace veltrane {
 
 bool EventLog::open(const char* path)
@@ -51,11 +53,12 @@ void EventLog::printed(std::uint8_t unit, std::uint8_t byte)
 
 void EventLog::tone(std::uint16_t divisor, std::uint8_t units)
 {
-    const char* name = divisor == 512 && units == 1    ? "ClickHigh"
-                       : divisor == 2048 && units == 1 ? "ClickLow"
-                       : divisor == 512 && units == 4  ? "InfoTone"
-                       : divisor == 2048 && units == 4 ? "ErrorTone"
-                                                       : nullptr;
+    const auto is = [&](Tone known) { return divisor == known.divisor && units == known.units; };
+    const char* name = is(tone_click_high)  ? "ClickHigh"
+                       : is(tone_click_low) ? "ClickLow"
+                       : is(tone_info)      ? "InfoTone"
+                       : is(tone_error)     ? "ErrorTone"
+                                            : nullptr;
     char text[48];
     if (name)
         std::snprintf(text, sizeof text, "tone %s", name);

@@ -70,10 +70,10 @@ void write_cell(const Display& d, std::uint8_t character, const std::uint8_t* se
         cell.attribute = attribute(d, *selector);
 }
 
-void tone(const Display& d, std::uint16_t divisor, std::uint8_t units, int lowest_level)
+void tone(const Display& d, Tone sound, int lowest_level)
 {
     if (d.data.options.audio_level >= lowest_level)
-        d.data.platform.sound.tone(divisor, units);
+        d.data.platform.sound.tone(sound.divisor, sound.units);
 }
 
 using Handler = bool (*)(const Display&, DisplayArgs&);
@@ -325,10 +325,10 @@ bool identify_mode(const Display& d, DisplayArgs& a)
     return true;
 }
 
-bool click_high(const Display& d, DisplayArgs&) { tone(d, 512, 1, 2); return true; }
-bool click_low(const Display& d, DisplayArgs&) { tone(d, 2048, 1, 2); return true; }
-bool info_tone(const Display& d, DisplayArgs&) { tone(d, 512, 4, 1); return true; }
-bool error_tone(const Display& d, DisplayArgs&) { tone(d, 2048, 4, 0); return true; }
+bool click_high(const Display& d, DisplayArgs&) { tone(d, tone_click_high, 2); return true; }
+bool click_low(const Display& d, DisplayArgs&) { tone(d, tone_click_low, 2); return true; }
+bool info_tone(const Display& d, DisplayArgs&) { tone(d, tone_info, 1); return true; }
+bool error_tone(const Display& d, DisplayArgs&) { tone(d, tone_error, 0); return true; }
 
 bool unassigned(const Display&, DisplayArgs&) { return true; }
 

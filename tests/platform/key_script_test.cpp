@@ -44,6 +44,21 @@ TEST(KeyScript, LineBreaksAndCommentsAreNotKeys)
     EXPECT_EQ(keys[3].key.character, ' ');
 }
 
+// A character with no PC form is typed as a terminal sends it and is
+// refused there: a refused item between the keys around it.
+TEST(KeyScript, ACharacterWithNoPcFormIsARefusedKey)
+{
+    std::vector<ScriptKey> keys;
+    std::string error;
+    ASSERT_TRUE(parse_key_script("é€x—", keys, error)) << error;
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[0].key, (BiosKey{0x82, 0x00}));
+    EXPECT_FALSE(keys[0].refused);
+    EXPECT_TRUE(keys[1].refused);
+    EXPECT_EQ(keys[2].key.character, 'x');
+    EXPECT_TRUE(keys[3].refused);
+}
+
 TEST(KeyScript, LockKeysToggleShiftBits)
 {
     std::vector<ScriptKey> keys;
@@ -66,6 +81,9 @@ TEST(KeyScript, BadNamesAreReportedWithLineAndColumn)
         {"<x1G>", "1:1: unknown key <x1G>"},
         {"x<Enter", "1:2: unknown key <Enter"},
         {"<A-F0>", "1:1: unknown key <A-F0>"},
+        // not UTF-8, and the glyph of a control byte (☺ is 0x01)
+        {"a\xFF", "1:2: a character the PC cannot type (use <xNN>)"},
+        {"ab\xE2\x98\xBA", "1:3: a character the PC cannot type (use <xNN>)"},
     };
     for (const Case& c : cases) {
         std::vector<ScriptKey> keys;

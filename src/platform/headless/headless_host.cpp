@@ -35,6 +35,12 @@ void HeadlessKeyboard::wait_for_input(std::uint8_t known_shift)
     if (have_waiting || shift_state != known_shift)
         return;
     (void)host.files.flush_all();  // nothing written waits in memory while the editor waits
+    // A character with no PC form is refused here, as a terminal's keyboard
+    // refuses it: the reject click, and no key.
+    while (next < script.size() && script[next].refused) {
+        host.sound.tone(tone_click_low.divisor, tone_click_low.units);
+        ++next;
+    }
     if (next == script.size())
         host.finish(0);  // the script is used up while the editor waits: the normal way out
     const ScriptKey& item = script[next++];

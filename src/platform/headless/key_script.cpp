@@ -72,16 +72,25 @@ std::optional<char32_t> utf8_character(std::string_view text, std::size_t& at)
     return c;
 }
 
-// One UTF-8 character at text[at]; its CP437 byte, or none.
-std::optional<std::uint8_t> script_character(std::string_view text, std::size_t& at)
+// One UTF-8 character at text[at] as typed: the key of its CP437 byte, a
+// refused key for a character with no PC form, or none (not UTF-8, or a
+// glyph of a control byte).
+std::optional<ScriptKey> script_character(std::string_view text, std::size_t& at)
 {
     const std::optional<char32_t> c = utf8_character(text, at);
     if (!c)
         return std::nullopt;
     if (*c < 0x80)
-        return std::uint8_t(*c);
+        return ScriptKey{bios_key_for_character(std::uint8_t(*c)), 0};
     const auto byte = cp437_byte_of_glyph(*c);
-    return byte && *byte >= 0x20 ? byte : std::nullopt;
+    if (!byte) {
+        ScriptKey refused;
+        refused.refused = true;
+        return refused;
+    }
+    if (*byte < 0x20)
+        return std::nullopt;
+    return ScriptKey{bios_key_for_character(*byte), 0};
 }
 
 // What an xterm sends for the keys a paste may name, as pasted text.
@@ -199,13 +208,13 @@ bool parse_line(std::string_view line, std::size_t line_number, ScriptPaste& pas
             at = close + 1;
             continue;
         }
-        const std::optional<std::uint8_t> byte = script_character(line, at);
-        if (!byte) {
+        std::optional<ScriptKey> key = script_character(line, at);
+        if (!key) {
             error = std::to_string(line_number) + ":" + std::to_string(column) +
                     ": a character the PC cannot type (use <xNN>)";
             return false;
         }
-        keys.push_back(ScriptKey{bios_key_for_character(*byte), 0});
+        keys.push_back(std::move(*key));
     }
     return true;
 }

@@ -4,7 +4,8 @@
 // and a line starting with '#' is a comment. <Paste>...</Paste> (over
 // several lines if need be) is one paste: <Enter> is a line end in it, <Tab>
 // a tab, <Esc> the Esc character, a function or cursor key the string an
-// xterm sends for it, a character with no PC form is left out.
+// xterm sends for it, a character with no PC form is left out. Outside a
+// paste such a character is a refused key.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ struct ScriptKey {
     // paste it, already in the PC character set (see PasteArea).
     std::vector<std::uint8_t> pasted{};
     std::uint32_t left_out = 0;  // characters in it with no PC form
+    // A character with no PC form (€), typed as a terminal sends it: the
+    // keyboard refuses it with the reject click, and no key arrives.
+    bool refused = false;
 };
 
 // Parses a script's text. On a bad key, false with "LINE:COL: unknown key <X>" in error.
