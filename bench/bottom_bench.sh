@@ -4,16 +4,8 @@
 # (MoveEOF, a typed character, Save) at a pseudo-terminal, when ne is
 # installed. Prints the medians of RUNS runs (3) and their ratio.
 # Usage: bottom_bench.sh VELTRANE [MEGABYTES] [DIRECTORY]
-veltrane=$(realpath "$1")
-megabytes=${2:-100}
-place=${3:-/dev/shm}
-runs=${RUNS:-3}
-work=$(mktemp -d "$place/bottom_bench.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-now() { date +%s.%N; }
-median() { sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
+bench=bottom_bench
+. "$(dirname "$0")/bench_common"
 
 awk -v total=$((megabytes * 1024 * 1024)) 'BEGIN {
     srand(3); size = 0
@@ -47,7 +39,7 @@ printf '  BOTTOM *, change, END  %8.3f s   output %s\n' "$veltrane_time" "$resul
 if command -v ne >/dev/null && command -v script >/dev/null; then
     ne_time=$(for _ in $(seq "$runs"); do run_ne; done | median)
     printf '  ne MoveEOF, change, Save %6.3f s\n' "$ne_time"
-    printf '  BOTTOM * time / ne time: %6.2f (goal: 2 or less)\n' "$(echo "$veltrane_time / $ne_time" | bc -l)"
+    printf '  BOTTOM * time / ne time: %6.2f (goal: 2 or less)\n' "$(ratio "$veltrane_time" "$ne_time")"
 else
     echo "  (ne is not installed: apt-get install ne)"
 fi

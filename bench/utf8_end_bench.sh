@@ -7,17 +7,8 @@
 # Prints the medians of RUNS runs (3) and their ratios.
 # Usage: utf8_end_bench.sh VELTRANE [MEGABYTES] [DIRECTORY]
 # The directory defaults to /dev/shm (a tmpfs: the disk's own cost left out).
-veltrane=$(realpath "$1")
-megabytes=${2:-100}
-place=${3:-/dev/shm}
-runs=${RUNS:-3}
-work=$(mktemp -d "$place/utf8_end_bench.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-now() { date +%s.%N; }
-median() { sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
-ratio() { echo "$1 / $2" | bc -l; }
+bench=utf8_end_bench
+. "$(dirname "$0")/bench_common"
 
 # Lines of 20 to 119 characters, one in six of them beyond ASCII, LF ends;
 # a thousand different lines repeated to the size of the UTF-8 file.
