@@ -56,14 +56,17 @@ std::uint32_t next_file_offset(const FileSlot& in)
 }
 
 // Bytes that take the loader's slow path: all others are stored as they are.
+template <bool from_0x80 = false>
+using LoaderStops = StopBytes<from_0x80, 0x00, line_end_byte, 0x0D, text_end, 0xFF>;
+
 const std::uint8_t* next_special(const std::uint8_t* at, const std::uint8_t* end)
 {
     return find_stop_byte<false, 0x00, line_end_byte, 0x0D, text_end, 0xFF>(at, end);
 }
 
 // Moves a run of plain characters that fits the current piece and leaves
-// room for a closing 0x0A; returns how many it moved.
-std::size_t take_run(Loader& l)
+// room for a closing 0x0A.
+void take_run(Loader& l)
 {
     FileSlot& in = l.input;
     const std::uint8_t* from = in.read_area.data() + in.read_cursor;
@@ -71,47 +74,61 @@ std::size_t take_run(Loader& l)
     const std::size_t room = l.text.capacity - l.store;
     limit = std::min(limit, room > 0 ? room - 1 : 0);
     const auto run = std::size_t(next_special(from, from + limit) - from);
+    if (run == 0)
+        return;
     std::memcpy(l.text.bytes.data() + l.store, from, run);
     l.store += std::uint32_t(run);
     l.piece = std::uint16_t(l.piece + run);
     in.read_cursor = std::uint16_t(in.read_cursor + run);
     in.read_count = std::uint16_t(in.read_count - run);
-    return run;
 }
 
-// Takes bytes from the read buffer until it is used up or the load stops.
-// Room is checked before each character: it and a closing 0x0A (and the 0x0A
-// of a split) must fit, so the text never passes the capacity, not even for
+// One byte through the byte rules: a special byte, or a plain one that
+// the run could not take (past the piece, or without room).
+void take_byte(Loader& l)
+{
+    FileSlot& in = l.input;
+    const std::uint8_t b = in.read_area[in.read_cursor];
+    if (b == text_end && ends_text(in, next_file_offset(in))) {
+        l.stop = Stop::EndOfText;
+        return;
+    }
+    const LoadedByte loaded = load_byte(b, l.piece);
+    // A character needs room for a closing line end after it as well.
+    const std::uint32_t needed = loaded.count + (loaded.ends_line ? 0u : 1u);
+    if (loaded.count != 0 && l.store + needed > l.text.capacity) {
+        l.stop = Stop::Done;  // the byte stays for the next load
+        return;
+    }
+    store_loaded(l.text.bytes.data(), l.store, l.piece, l.splits, loaded);
+    ++in.read_cursor;
+    --in.read_count;
+    if (b != line_end_byte)
+        return;
+    l.line_store = l.store;
+    l.line_offset = next_file_offset(in);
+    l.line_splits = l.splits;
+    if (--l.count == 0 || l.store > l.text.load_limit)
+        l.stop = Stop::Done;
+}
+
+// Takes bytes from the read buffer until it is used up or the load stops:
+// a run, then the bytes after it that the run leaves, each through the
+// byte rules, as long as they are special (a CR and its LF, say). Room is
+// checked before each character: it and a closing 0x0A (and the 0x0A of a
+// split) must fit, so the text never passes the capacity, not even for
 // one long line without any line end.
 void take_bytes(Loader& l)
 {
     FileSlot& in = l.input;
-    std::uint8_t* bytes = l.text.bytes.data();
     while (in.read_count != 0 && l.stop == Stop::Running) {
-        if (take_run(l) != 0)
-            continue;
-        std::uint8_t b = in.read_area[in.read_cursor];
-        if (b == text_end && ends_text(in, next_file_offset(in))) {
-            l.stop = Stop::EndOfText;
-            return;
-        }
-        const LoadedByte loaded = load_byte(b, l.piece);
-        // A character needs room for a closing line end after it as well.
-        const std::uint32_t needed = loaded.count + (loaded.ends_line ? 0u : 1u);
-        if (loaded.count != 0 && l.store + needed > l.text.capacity) {
-            l.stop = Stop::Done;  // the byte stays for the next load
-            return;
-        }
-        store_loaded(bytes, l.store, l.piece, l.splits, loaded);
-        ++in.read_cursor;
-        --in.read_count;
-        if (b != line_end_byte)
-            continue;
-        l.line_store = l.store;
-        l.line_offset = next_file_offset(in);
-        l.line_splits = l.splits;
-        if (--l.count == 0 || l.store > l.text.load_limit)
-            l.stop = Stop::Done;
+        take_run(l);
+        do {
+            if (in.read_count == 0)
+                return;
+            take_byte(l);
+        } while (l.stop == Stop::Running && in.read_count != 0 &&
+                 LoaderStops<>::table[in.read_area[in.read_cursor]]);
     }
 }
 

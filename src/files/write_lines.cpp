@@ -10,6 +10,7 @@
 #include "data_area.hpp"
 #include "files/file_messages.hpp"
 #include "files/file_slots.hpp"
+#include "platform/byte_search.hpp"
 #include "screen/change_guard.hpp"
 #include "screen/message_line.hpp"
 #include "screen/window.hpp"
@@ -113,6 +114,10 @@ std::uint16_t uncommitted_start(const DataArea& data, const FileSlot& slot, std:
     const bool crlf = slot.format.line_end == LineEnd::CrLf;
     std::uint64_t bytes = std::uint64_t(slot.write_position) + pending_bytes(slot).size() -
                           std::min(slot.committed, slot.write_position);
+    // Mostly they are all of the text taken and more: no need to count back.
+    const std::size_t line_ends = crlf ? count_byte(std::span(text.bytes).first(taken), 0x0A) : 0;
+    if (bytes >= taken + line_ends)
+        return 0;
     std::uint16_t at = taken;
     while (bytes > 0 && at > 0) {
         const std::uint64_t size = crlf && text.bytes[at - 1u] == 0x0A ? 2 : 1;

@@ -76,6 +76,28 @@ const std::uint8_t* find_stop_byte(const std::uint8_t* at, const std::uint8_t* e
     return at + first_stop_of_16<from_0x80, stops...>(at);
 }
 
+// How many bytes of the run are `byte`: sixteen lanes count at once, each
+// up to 255 before they are added up.
+inline std::size_t count_byte(std::span<const std::uint8_t> bytes, std::uint8_t byte)
+{
+    using Lanes = std::uint8_t __attribute__((vector_size(16)));
+    std::size_t count = 0;
+    std::size_t i = 0;
+    while (i + 16 <= bytes.size()) {
+        Lanes sums{};
+        for (int step = 0; step < 255 && i + 16 <= bytes.size(); ++step, i += 16) {
+            Lanes lanes;
+            std::memcpy(&lanes, bytes.data() + i, sizeof lanes);
+            sums -= reinterpret_cast<Lanes>(lanes == byte);  // all ones is -1
+        }
+        for (int lane = 0; lane < 16; ++lane)
+            count += sums[lane];
+    }
+    for (; i < bytes.size(); ++i)
+        count += bytes[i] == byte ? 1 : 0;
+    return count;
+}
+
 // No byte of the run is 0x80 or above.
 inline bool all_ascii(std::span<const std::uint8_t> bytes)
 {

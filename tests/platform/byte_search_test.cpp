@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -71,6 +72,27 @@ TEST(ByteSearch, AllAsciiSeesAByteBeyondAsciiAtEveryPlace)
                 EXPECT_TRUE(all_ascii(std::span(bytes).first(at))) << "before it, " << at;
             }
     }
+}
+
+// Counted in lanes that are added up every 255 steps: runs around a step
+// and around those 4,080 bytes, the byte at every place of a short run.
+TEST(ByteSearch, CountByteCountsEachOne)
+{
+    std::vector<std::uint8_t> bytes(9000, 'a');
+    for (std::size_t i = 0; i < bytes.size(); i += 7)
+        bytes[i] = 0x0A;
+    for (const std::size_t length : {0u, 1u, 15u, 16u, 17u, 4079u, 4080u, 4081u, 8160u, 8161u, 9000u}) {
+        const auto run = std::span(bytes).first(length);
+        EXPECT_EQ(count_byte(run, 0x0A), std::size_t(std::count(run.begin(), run.end(), 0x0A))) << length;
+        EXPECT_EQ(count_byte(run, 'a'), std::size_t(std::count(run.begin(), run.end(), 'a'))) << length;
+    }
+    std::array<std::uint8_t, 40> few{};
+    for (std::size_t length = 0; length <= few.size(); ++length)
+        for (std::size_t at = 0; at < length; ++at) {
+            few.fill(0x0B);
+            few[at] = 0x0A;
+            EXPECT_EQ(count_byte(std::span(few).first(length), 0x0A), 1u) << at << " of " << length;
+        }
 }
 
 } // namespace
