@@ -25,6 +25,9 @@ cleanup()
     umount "$back" 2>/dev/null
     rm -rf "$work"
 }
+# A signal (a closed pipe, a time-out) ends the script through its exit,
+# which lets the drive go.
+trap 'exit 1' HUP INT PIPE TERM
 # thin_drive DIR: DIR becomes an ext4 of 16 MB whose backing store has no
 # room left, or false.
 thin_drive()
