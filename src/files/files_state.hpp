@@ -51,16 +51,14 @@ struct FileSlot {
 enum class SlotId : std::uint8_t { Input, Output, Merge, Extract, Checkpoint, Profile, List };
 constexpr std::size_t slot_count = 7;
 
-// Why the last write of a text failed, for the command that asked for it:
-// the user chose "Terminate session via QUIT" in the disk-full dialog.
-// Or the text written since the last commit of the file it went to must be
-// written again from that commit on (the file was cut back there, or the
-// disk-full dialog moved the text to another file).
-// taken_back: a file went back to its last commit.
+// How the last write of a text went, for the command that asked for it.
 struct WriteOutcome {
-    bool quit_chosen = false;
+    bool quit_chosen = false;  // "Terminate session via QUIT" in the disk-full dialog
+    // The text since the last commit of the file it went to must be written
+    // again from that commit on: the file was cut back there, or the
+    // disk-full dialog moved the text to another file.
     bool write_again = false;
-    bool taken_back = false;
+    bool taken_back = false;  // a file went back to its last commit
 };
 
 struct FileState {

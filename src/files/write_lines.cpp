@@ -173,18 +173,23 @@ bool write_lines(DataArea& data, std::uint16_t end_offset)
             failed = false;
             continue;  // into the new file, from the full one's last commit
         }
+        // On a failure only the text that a commit has on a disk leaves the
+        // buffer (the start of a text that a full disk moved on); the file
+        // goes back to that commit and is closed without another try.
         if (failed) {
-            // A written file is closed without another try; the text stays.
+            taken = outcome.write_again ? from : uncommitted_start(data, *slot, taken);
             if (!outcome.write_again)
                 back_to_commit(data, *slot);
             close_slot(data, *slot);
-            return false;
+            break;
         }
         const std::uint16_t point = uncommitted_start(data, *slot, taken);
         const CommitOutcome committed = commit_text(data, slot);
         if (committed == CommitOutcome::Failed) {
+            taken = point;
+            failed = true;
             close_slot(data, *slot);
-            return false;
+            break;
         }
         if (committed == CommitOutcome::WriteAgain) {
             outcome.write_again = false;
@@ -202,7 +207,7 @@ bool write_lines(DataArea& data, std::uint16_t end_offset)
     if (taken != 0)
         restart_journal(data.journal, data.buffer.text);
     if (failed)
-        return false;  // in place: the bytes not written wait in the slot, which stays open
+        return false;  // in place the bytes not written wait in the slot, which stays open
     return data.files.hold_open || flush_slot(data, *slot);
 }
 

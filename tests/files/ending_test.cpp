@@ -484,6 +484,31 @@ TEST_F(Ending, DiskFullAtACommitGoesOnOnAnotherDriveFromTheLastOne)
     }
 }
 
+// A full disk moved the text on to drive B, whose commit then fails: the
+// start, committed on A, leaves the buffer; the rest stays, and the next
+// PUT writes it to B once, after what A holds.
+TEST_F(Ending, AFailedCommitAfterAMoveKeepsOnlyTheTextNoDiskHas)
+{
+    const std::string file = numbered(1, 100, "\r\n", 20);
+    m.begin(file, Output::Separate);
+    modify();
+    m.files.space[0] = 1024;
+    m.files.commit_results = {CommitResult::Done, CommitResult::Failed};  // A's in the dialog, B's
+    m.keyboard.type("1B");
+    m.command("PUT *");
+    EXPECT_TRUE(run_put(d));
+    EXPECT_EQ(m.files.text("A:OUT.TXT"), file.substr(0, 1024));
+    EXPECT_EQ(m.files.text("B:OUT.TXT"), "");
+    std::string rest;
+    for (const char c : m.text())
+        rest += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(rest, file.substr(1024));
+    m.command("PUT *");
+    clear_message(d);
+    EXPECT_TRUE(run_put(d));
+    EXPECT_EQ(m.files.text("A:OUT.TXT") + m.files.text("B:OUT.TXT"), file);
+}
+
 // A write fault at the commit answered P: END stops, the text stays in the
 // buffer, the output holds only what a commit confirmed, and another END
 // writes it all.
