@@ -88,6 +88,24 @@ constexpr std::array<Utf8Form, 256> text_forms = [] {
     return forms;
 }();
 
+// The bytes of the character a lead byte begins; a stray byte is one alone.
+std::size_t utf8_length(std::uint8_t lead)
+{
+    return lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 1;
+}
+
+// The byte whose glyph the character is, 0 for none.
+inline std::uint8_t byte_of_glyph(char32_t c)
+{
+    if (c < low_bytes.size())
+        return low_bytes[c];
+    if (c >= boxes_first && c - boxes_first < box_bytes.size())
+        return box_bytes[c - boxes_first];
+    const auto found = std::lower_bound(bytes_by_glyph.begin(), bytes_by_glyph.end(), c,
+                                        [](const GlyphByte& entry, char32_t key) { return entry.first < key; });
+    return found != bytes_by_glyph.end() && found->first == c ? found->second : 0;
+}
+
 std::optional<std::uint8_t> found_byte(std::uint8_t byte)
 {
     return byte != 0 ? std::optional<std::uint8_t>(byte) : std::nullopt;
@@ -99,15 +117,7 @@ const std::array<char32_t, 256> cp437_glyphs = glyph_table;
 
 std::optional<std::uint8_t> cp437_byte_of_glyph(char32_t c)
 {
-    if (c < low_bytes.size())
-        return found_byte(low_bytes[c]);
-    if (c >= boxes_first && c - boxes_first < box_bytes.size())
-        return found_byte(box_bytes[c - boxes_first]);
-    const auto found = std::lower_bound(bytes_by_glyph.begin(), bytes_by_glyph.end(), c,
-                                        [](const GlyphByte& entry, char32_t key) { return entry.first < key; });
-    if (found == bytes_by_glyph.end() || found->first != c)
-        return std::nullopt;
-    return found->second;
+    return found_byte(byte_of_glyph(c));
 }
 
 int cp437_to_utf8(std::uint8_t byte, char out[4])
@@ -134,6 +144,39 @@ std::size_t text_to_utf8(std::span<const std::uint8_t> text, std::uint8_t* out)
         length += form.length;
     }
     return length;
+}
+
+TextDecoded utf8_to_text(std::span<const std::uint8_t> piece, bool more_follows, std::size_t& at,
+                         std::uint8_t* into, std::size_t wanted)
+{
+    TextDecoded decoded;
+    while (decoded.characters < wanted && at < piece.size()) {
+        const std::uint8_t lead = piece[at];
+        std::uint8_t byte = lead;
+        std::size_t length = 1;
+        if (lead >= 0x80) {
+            length = utf8_length(lead);
+            if (at + length > piece.size()) {
+                if (more_follows) {
+                    decoded.cut = true;
+                    break;
+                }
+                length = 1;
+            }
+            if (length > 1) {
+                char32_t code = lead & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
+                for (std::size_t i = 1; i < length; ++i)
+                    code = (code << 6) | (piece[at + i] & 0x3F);
+                const std::uint8_t glyph_byte = byte_of_glyph(code);
+                byte = glyph_byte != 0 ? glyph_byte : std::uint8_t('?');
+            }
+        }
+        if (into != nullptr)
+            into[decoded.characters] = byte;
+        ++decoded.characters;
+        at += length;
+    }
+    return decoded;
 }
 
 } // namespace veltrane

@@ -27,4 +27,20 @@ int text_byte_to_utf8(std::uint8_t byte, char out[4]);
 // a byte; returns the bytes written.
 std::size_t text_to_utf8(std::span<const std::uint8_t> text, std::uint8_t* out);
 
+// What utf8_to_text took: its characters, and whether it stopped before a
+// character that the end of the piece cuts.
+struct TextDecoded {
+    std::size_t characters = 0;
+    bool cut = false;
+};
+
+// The bytes of a UTF-8 text from a piece of its host bytes, the inverse of
+// text_to_utf8: from at, at most wanted characters into into (none: passed
+// over); at moves past their bytes. A byte that begins no character is kept
+// as it is, a character the PC set has no place for (the file changed
+// since its scan) is '?'. A character cut by the end of the piece waits
+// when more follows (cut), else its bytes are taken one by one.
+TextDecoded utf8_to_text(std::span<const std::uint8_t> piece, bool more_follows, std::size_t& at,
+                         std::uint8_t* into, std::size_t wanted);
+
 } // namespace veltrane

@@ -26,62 +26,6 @@ namespace {
 
 constexpr std::size_t scan_piece = 1 << 20;
 
-// The bytes of the character a lead byte begins; a stray byte is one alone.
-std::size_t utf8_length(std::uint8_t lead)
-{
-    return lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 1;
-}
-
-// The CP437 byte of one character; the scan has found each one beyond ASCII
-// in CP437, a byte alone (the file changed since) is kept as it is.
-std::uint8_t cp437_of_utf8(const std::uint8_t* bytes, std::size_t length)
-{
-    if (length == 1)
-        return bytes[0];
-    char32_t code = bytes[0] & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
-    for (std::size_t i = 1; i < length; ++i)
-        code = (code << 6) | (bytes[i] & 0x3F);
-    return cp437_byte_of_glyph(code).value_or(std::uint8_t('?'));
-}
-
-// What decode_run took: its characters, and whether it stopped before a
-// character that the run cuts.
-struct Decoded {
-    std::size_t characters = 0;
-    bool cut = false;
-};
-
-// The CP437 bytes of the characters of a run of host bytes from at, at most
-// wanted of them, into into (none: passed over); at moves past their bytes.
-// A character cut by the end of a full run waits for the next run; one cut
-// by the end of the file is taken as single bytes.
-Decoded decode_run(std::span<const std::uint8_t> run, bool full, std::size_t& at,
-                   std::uint8_t* into, std::size_t wanted)
-{
-    Decoded decoded;
-    while (decoded.characters < wanted && at < run.size()) {
-        const std::uint8_t lead = run[at];
-        std::uint8_t byte = lead;
-        std::size_t length = 1;
-        if (lead >= 0x80) {
-            length = utf8_length(lead);
-            if (at + length > run.size()) {
-                if (full) {
-                    decoded.cut = true;
-                    break;
-                }
-                length = 1;
-            }
-            byte = cp437_of_utf8(run.data() + at, length);
-        }
-        if (into != nullptr)
-            into[decoded.characters] = byte;
-        ++decoded.characters;
-        at += length;
-    }
-    return decoded;
-}
-
 } // namespace
 
 TextFormat HostFileSystem::text_format(FileControlBlock& fcb)
@@ -183,9 +127,9 @@ bool HostFileSystem::read_text(OpenFile& file, std::uint64_t from, std::span<std
         const bool skipping = file.text_at < from;
         const std::span<const std::uint8_t> run(file.ahead.data(), std::size_t(file.ahead_length));
         std::size_t at = first;
-        const Decoded decoded = decode_run(run, run.size() == run_size, at,
-                                           skipping ? nullptr : into.data() + got,
-                                           skipping ? std::size_t(from - file.text_at) : into.size() - got);
+        const TextDecoded decoded = utf8_to_text(run, run.size() == run_size, at,
+                                                 skipping ? nullptr : into.data() + got,
+                                                 skipping ? std::size_t(from - file.text_at) : into.size() - got);
         if (!skipping)
             got += decoded.characters;
         file.text_at += decoded.characters;

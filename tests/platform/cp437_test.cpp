@@ -62,5 +62,49 @@ TEST(Cp437, ATextsBytesAsUtf8)
     EXPECT_EQ(std::string(box, 3), "\xE2\x94\x80");
 }
 
+// Host bytes back to a UTF-8 text's bytes: every byte's form reads back as
+// the byte; a count stops it, none passes over; a character cut by the end
+// of the piece waits for the next piece, or at the end of the file is taken
+// byte by byte; a byte that begins no character stays as it is, and a
+// character beyond the PC set is '?'.
+TEST(Cp437, Utf8BackToATextsBytes)
+{
+    std::array<std::uint8_t, 256> every{};
+    for (unsigned byte = 0; byte < 256; ++byte)
+        every[byte] = std::uint8_t(byte);
+    std::array<std::uint8_t, 3 * 256> host{};
+    const std::span<const std::uint8_t> piece(host.data(), text_to_utf8(every, host.data()));
+    std::array<std::uint8_t, 256> back{};
+    std::size_t at = 0;
+    TextDecoded decoded = utf8_to_text(piece, false, at, back.data(), back.size());
+    EXPECT_EQ(decoded.characters, 256u);
+    EXPECT_EQ(at, piece.size());
+    EXPECT_EQ(back, every);
+
+    at = 0;
+    decoded = utf8_to_text(piece, false, at, nullptr, 0x83);  // past 00-81, then é
+    EXPECT_EQ(decoded.characters, 0x83u);
+    EXPECT_EQ(at, 0x80u + 2 + 2 + 2);  // Ç, ü, é of two bytes each
+
+    const std::uint8_t cut[] = {'a', 0xC3, 0xA9, 0xE2, 0x94};
+    std::array<std::uint8_t, 8> out{};
+    at = 0;
+    decoded = utf8_to_text(cut, true, at, out.data(), out.size());
+    EXPECT_EQ(decoded.characters, 2u);
+    EXPECT_TRUE(decoded.cut);
+    EXPECT_EQ(at, 3u);  // the next piece begins with E2
+    at = 0;
+    decoded = utf8_to_text(cut, false, at, out.data(), out.size());
+    EXPECT_FALSE(decoded.cut);
+    EXPECT_EQ(decoded.characters, 4u);
+    EXPECT_EQ(std::string(out.begin(), out.begin() + 4), "a\x82\xE2\x94");
+
+    const std::uint8_t odd[] = {0xA9, 0xE2, 0x82, 0xAC, 'z'};  // a stray byte, €
+    at = 0;
+    decoded = utf8_to_text(odd, false, at, out.data(), out.size());
+    EXPECT_EQ(decoded.characters, 3u);
+    EXPECT_EQ(std::string(out.begin(), out.begin() + 3), "\xA9?z");
+}
+
 } // namespace
 } // namespace veltrane
