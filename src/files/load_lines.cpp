@@ -73,10 +73,25 @@ void take_run(Loader& l)
     std::size_t limit = std::min<std::size_t>(in.read_count, longest_line - l.piece);
     const std::size_t room = l.text.capacity - l.store;
     limit = std::min(limit, room > 0 ? room - 1 : 0);
-    const auto run = std::size_t(next_special(from, from + limit) - from);
+    // Sixteen bytes are copied as they are searched; those past the run lie
+    // within the limit, in the free room after the text, and go again.
+    std::uint8_t* const to = l.text.bytes.data() + l.store;
+    std::size_t run = 0;
+    for (;;) {
+        if (limit - run < 16) {
+            const std::size_t copied = run;
+            run = std::size_t(next_special(from + run, from + limit) - from);
+            std::memcpy(to + copied, from + copied, run - copied);
+            break;
+        }
+        std::memcpy(to + run, from + run, 16);
+        const int stop = first_stop_of_16<false, 0x00, line_end_byte, 0x0D, text_end, 0xFF>(from + run);
+        run += std::size_t(stop);
+        if (stop != 16)
+            break;
+    }
     if (run == 0)
         return;
-    std::memcpy(l.text.bytes.data() + l.store, from, run);
     l.store += std::uint32_t(run);
     l.piece = std::uint16_t(l.piece + run);
     in.read_cursor = std::uint16_t(in.read_cursor + run);
