@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "buffer/journal.hpp"
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
 #include "files/file_commands.hpp"
@@ -111,25 +110,6 @@ Ending pass_rest_of_input(DataArea& data)
     if (ending != Ending::Written && !data.files.write_outcome.write_again)
         (void)flush_and_close(data, slot_of(data.files, SlotId::Output));
     return ending;
-}
-
-// A commit of the output did not confirm what the pass wrote since the
-// last one: the output went back to that commit, and the input is read
-// again from where the text then came from.
-void read_pass_again(DataArea& data)
-{
-    if (!data.files.passing_input || !data.files.write_outcome.taken_back)
-        return;
-    TextBuffer& text = data.buffer.text;
-    close_gap(data.buffer, text.end, text.end);
-    check_free_space(data.buffer);
-    restart_journal(data.journal, text);
-    FileSlot& input = slot_of(data.files, SlotId::Input);
-    input.read_position = data.files.pass_input_at;
-    input.read_cursor = 0;
-    input.read_count = 0;
-    input.status &= std::uint8_t(~(slot_status::at_eof | slot_status::last_block |
-                                   slot_status::buffer_valid));
 }
 
 // After a full disk moved an in-place text to a new output file, the input

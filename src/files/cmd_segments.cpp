@@ -234,7 +234,7 @@ std::uint16_t passing_end(DataArea& data)
 
 // NEXT's writing and reading until the whole input is read. False, with
 // the message of the step shown, when a step fails or gets no further.
-bool pass_to_last_segment(DataArea& data)
+bool pass_segments(DataArea& data)
 {
     const FileSlot& input = slot_of(data.files, SlotId::Input);
     TextBuffer& text = data.buffer.text;
@@ -248,6 +248,8 @@ bool pass_to_last_segment(DataArea& data)
         const std::uint16_t end_before = text.end;
         if (!ready_to_put(data) || put_text(data, passing_end(data)) != PutOutcome::Written)
             return false;
+        // The text from here on is the input's, which stays as it was.
+        data.files.passing_input = !switch_on(data, file_switch::edit_in_place);
         load_lines(data, count_all);
         if (data.files.input_read_failed ||
             (input.read_position == read_before && text.end == end_before &&
@@ -258,6 +260,30 @@ bool pass_to_last_segment(DataArea& data)
     }
     show_segment_read(data);
     return true;
+}
+
+// The first segment's text is committed as it leaves the buffer; the
+// segments after it are the input's, committed once at the end of the
+// pass. When that commit (or a write) fails, the output went back to its
+// last commit, and the pass goes again from the input there, into the
+// file the disk-full dialog chose.
+bool pass_to_last_segment(DataArea& data)
+{
+    for (;;) {
+        const bool passed = pass_segments(data);
+        FileSlot* output = &slot_of(data.files, SlotId::Output);
+        if (!data.files.passing_input || data.session.edit_mode == EditMode::FileEnded ||
+            (!data.files.write_outcome.taken_back && reopen_slot(data, *output) &&
+             commit_text(data, output) == CommitOutcome::Done)) {
+            data.files.passing_input = false;
+            return passed;
+        }
+        read_pass_again(data);
+        data.files.passing_input = false;
+        if (!data.files.write_outcome.write_again)
+            return false;
+        data.files.write_outcome.write_again = false;
+    }
 }
 
 // The window at the end of the text, the cursor on its last line. Lines

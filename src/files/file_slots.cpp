@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "buffer/journal.hpp"
+#include "buffer/line_store.hpp"
 #include "data_area.hpp"
 #include "files/file_messages.hpp"
 #include "screen/message_line.hpp"
@@ -226,6 +228,22 @@ CommitOutcome commit_text(DataArea& data, FileSlot*& slot)
     }
     show_with_letter(data, FileMessage::DirectoryError, directory_error_letter, s);
     return CommitOutcome::Failed;
+}
+
+void read_pass_again(DataArea& data)
+{
+    if (!data.files.passing_input || !data.files.write_outcome.taken_back)
+        return;
+    TextBuffer& text = data.buffer.text;
+    close_gap(data.buffer, text.end, text.end);
+    check_free_space(data.buffer);
+    restart_journal(data.journal, text);
+    FileSlot& input = slot_of(data.files, SlotId::Input);
+    input.read_position = data.files.pass_input_at;
+    input.read_cursor = 0;
+    input.read_count = 0;
+    input.status &= std::uint8_t(~(slot_status::at_eof | slot_status::last_block |
+                                   slot_status::buffer_valid));
 }
 
 void init_file_slots(FileState& files)

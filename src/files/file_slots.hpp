@@ -90,6 +90,11 @@ void back_to_commit(DataArea& data, FileSlot& slot);
 // chosen or a hangup.
 enum class CommitOutcome : std::uint8_t { Done, WriteAgain, Failed };
 [[nodiscard]] CommitOutcome commit_text(DataArea& data, FileSlot*& slot);
+// A pass of the unread input (END's, BOTTOM *'s) wrote the input's text
+// to the output with no commit, and the output went back to its last
+// commit: the text is emptied and the input is read again from where the
+// text came from then (pass_input_at). Nothing otherwise.
+void read_pass_again(DataArea& data);
 // The write buffer's bytes in use.
 std::span<const std::uint8_t> pending_bytes(const FileSlot& slot);
 // The write buffer's bytes go to another slot's write buffer (the text goes

@@ -184,6 +184,42 @@ TEST_F(Segments, BottomStarPassesTheFileToItsLastLineAndBottomAloneStaysInTheTex
     EXPECT_EQ(m.files.text("A:OUT.TXT"), file + "\x1a");
 }
 
+// BOTTOM * commits the first segment as it leaves the buffer and the rest,
+// the input's text, once at the end of the pass. When that commit fails
+// (the fake reads the bytes since the last good one back as zeros), the
+// pass goes again from the input: on the same drive after a Retry, on
+// drive B after a full disk, whose dialog keeps A as its commit left it.
+TEST_F(Segments, BottomStarWritesThePassAgainAfterItsCommitFails)
+{
+    const std::string file = numbered(1, 1500);
+    struct Case {
+        CommitResult second;
+        const char* keys;
+        int commits;  // the first segment's, the pass's, the pass again's (and the full A's)
+    };
+    for (const Case& c :
+         {Case{CommitResult::WriteAgain, "", 3}, Case{CommitResult::DiskFull, "1B ", 4}}) {
+        test::FilesMachine fresh;
+        fresh.begin(file, Output::Separate, 4096);
+        fresh.d.buffer.text.flags |= buffer_flag::modified;
+        const int before = fresh.files.commits;
+        fresh.files.commit_results = {CommitResult::Done, c.second};
+        fresh.keyboard.type(c.keys);
+        fresh.command("BOTTOM *");
+        EXPECT_EQ(cmd_bottom(fresh.d), CommandResult::Done);
+        EXPECT_EQ(fresh.files.commits - before, c.commits);
+        const std::string on_a = fresh.files.text("A:OUT.TXT");
+        const std::string on_b = fresh.files.has("B:OUT.TXT") ? fresh.files.text("B:OUT.TXT") : "";
+        EXPECT_EQ(on_a + on_b + written_form(fresh.text()), file);
+        EXPECT_EQ(on_a.find('\0'), std::string::npos);
+        run_end(fresh.d);
+        ASSERT_EQ(fresh.d.session.edit_mode, EditMode::FileEnded);
+        const std::string ended = fresh.files.text("A:OUT.TXT") +
+                                  (fresh.files.has("B:OUT.TXT") ? fresh.files.text("B:OUT.TXT") : "");
+        EXPECT_EQ(ended, file + "\x1a");
+    }
+}
+
 TEST_F(Segments, BottomStarShowsTheEndWhenLinesTakeTwoRows)
 {
     std::string file;
