@@ -89,9 +89,12 @@ bench_in() {
 }
 
 trap 'rm -rf "$work" "$work.end" "$work.next" "$original"' EXIT
+# Other work on the machine shows in every figure: the load says how much.
+echo "Load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 for place in "$@"; do
     bench_in "$place" '\r\n'
     bench_in "$place" '\n'
 done
+echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "Goals: on a tmpfs END <= 2.0 x cp, NEXT * pass <= 3.0 x cp; on a disk END <= 2.0 x dd;"
 echo "none slower with the other files."
