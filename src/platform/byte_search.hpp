@@ -98,19 +98,23 @@ inline std::size_t count_byte(std::span<const std::uint8_t> bytes, std::uint8_t 
     return count;
 }
 
-// No byte of the run is 0x80 or above.
+// No byte of the run is 0x80 or above: sixteen lanes gather their bits.
 inline bool all_ascii(std::span<const std::uint8_t> bytes)
 {
-    std::uint64_t any = 0;
+    using Lanes = std::uint8_t __attribute__((vector_size(16)));
+    Lanes gathered{};
     std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + i, sizeof word);
-        any |= word;
+    for (; i + 16 <= bytes.size(); i += 16) {
+        Lanes lanes;
+        std::memcpy(&lanes, bytes.data() + i, sizeof lanes);
+        gathered |= lanes;
     }
+    std::uint8_t any = 0;
     for (; i < bytes.size(); ++i)
-        any |= bytes[i];
-    return (any & 0x8080808080808080u) == 0;
+        any = std::uint8_t(any | bytes[i]);
+    for (int lane = 0; lane < 16; ++lane)
+        any = std::uint8_t(any | gathered[lane]);
+    return any < 0x80;
 }
 
 } // namespace veltrane
