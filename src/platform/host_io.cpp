@@ -655,11 +655,17 @@ bool HostFileSystem::copy_range(FileControlBlock& from_fcb, std::uint64_t from_o
     to->reserved_end = std::max(to->reserved_end, end);
     loff_t in = loff_t(from_offset);
     loff_t out = loff_t(to_offset);
+    // In pieces, each sent on its way to the disk while the next is copied,
+    // so that the sync at the close has less left to wait for.
+    constexpr std::uint64_t piece = 8u << 20;
     while (std::uint64_t(out) < end) {
-        const ssize_t n =
-            ::copy_file_range(from->fd, &in, to->fd, &out, std::size_t(end - std::uint64_t(out)), 0);
+        const loff_t piece_start = out;
+        const std::size_t wanted = std::size_t(std::min(piece, end - std::uint64_t(out)));
+        const ssize_t n = ::copy_file_range(from->fd, &in, to->fd, &out, wanted, 0);
         if (n <= 0 && !(n < 0 && errno == EINTR))
             return give_back();  // no such call here, another file system, a read error...
+        if (n > 0)
+            (void)::sync_file_range(to->fd, piece_start, n, SYNC_FILE_RANGE_WRITE);
     }
     to->size = end;
     to->written = true;
