@@ -348,9 +348,11 @@ std::uint8_t HostFileSystem::close(FileControlBlock& fcb)
         if (root.fd >= 0)
             (void)::fsync(root.fd);
     }
+    // A file read character by character keeps its size in characters: the
+    // loader still takes the last block's bytes, an end mark among them.
     struct stat info {};
     if (!passed && ::fstat(file->fd, &info) == 0)
-        set_file_size(fcb, std::uint64_t(info.st_size));
+        set_file_size(fcb, transcoded(*file) ? file->size : std::uint64_t(info.st_size));
     file->behind.clear();  // what a Pass gave up
     const int closed = release(*file);
     fcb.reserved.fill(0);

@@ -72,6 +72,8 @@ cases = [
     ("utf8-cafe", "Café ─ no\n½°±\n".encode(), "éxCafé ─ no\n½°±\n".encode(),
      "éxCafé ─ no", ""),
     ("utf8-crlf", "top\r\nCafé\r\n".encode(), "éxtop\r\nCafé\r\n".encode(), "éxtop", ""),
+    # the end mark is in the last block the host reads, after the file is closed
+    ("utf8-end-mark", "top\nCafé\n\x1a".encode(), "éxtop\nCafé\n\x1a".encode(), "éxtop", ""),
     ("utf8-139", ("top\n" + e * 139 + "\n").encode(), ("éxtop\n" + e * 139 + "\n").encode(),
      "éxtop", ""),
     ("utf8-140", ("top\n" + e * 140 + "\n").encode(),
