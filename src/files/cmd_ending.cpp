@@ -173,12 +173,16 @@ MessageString rename_sequence(DataArea& data)
     return {};
 }
 
-// An output that a full disk moved on: where its start and its rest are.
+// An output that a full disk moved on: where its start and its rest are,
+// or where all of it is when the full drive's file kept none of it.
 MessageString split_note(DataArea& data, BuiltMessage& text)
 {
     std::array<std::uint8_t, 15> rest{};
     format_slot_name(slot_of(data.files, SlotId::Output), rest);
-    text.put(split_note_start).put_name(data.files.split_start).put(split_note_rest);
+    if (data.files.split_start[0] == 0)
+        text.put(moved_note);
+    else
+        text.put(split_note_start).put_name(data.files.split_start).put(split_note_rest);
     return text.put_name(rest).put(".\n").view();
 }
 
@@ -252,7 +256,7 @@ void run_end(DataArea& data)
     if (ending == Ending::Written) {
         MessageString undone{};
         BuiltMessage split{};
-        if (data.files.split_start[0] != 0)
+        if (data.files.split_start[0] != 0 || data.files.output_moved)
             undone = split_note(data, split);
         else if ((slot_of(data.files, SlotId::Output).status & slot_status::replaces_input) != 0 &&
                  !switch_on(data, file_switch::edit_in_place))

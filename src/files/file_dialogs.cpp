@@ -227,9 +227,19 @@ bool run_disk_full(DataArea& data, FileSlot*& slot)
         }
         data.options.file_switches &=
             std::uint8_t(~(file_switch::edit_in_place | file_switch::backup_file));
-        // The output is two files from now on; END says where they are.
-        if (data.files.split_start[0] == 0)
+        // The output is two files from now on; END says where they are. A
+        // full file of our own that kept none of the text goes: the whole
+        // text is in the new one (in place the input stays as it was).
+        if (failing.write_position == 0) {
+            data.files.output_moved = true;
+            if ((failing.status & slot_status::in_place) == 0) {
+                begin_dos_call(data, failing);
+                (void)data.platform.files.remove(failing.fcb);
+                (void)took_pending_error(data);
+            }
+        } else if (data.files.split_start[0] == 0) {
             format_slot_name(failing, data.files.split_start);
+        }
         FileSlot& target = (failing.status & slot_status::in_place) != 0
                                ? take_over_in_place(data, failing)
                                : failing;

@@ -167,6 +167,8 @@ struct MessageCopy {
 // between the pieces.
 constexpr MessageString split_note_start = "Output SPLIT by a full disk: start in ";
 constexpr MessageString split_note_rest = ", rest in ";
+// The output moved on before the full drive's file held any of it.
+constexpr MessageString moved_note = "Output MOVED by a full disk: the whole text is in ";
 
 // A message put together from pieces and file names, up to a row's width.
 struct BuiltMessage {

@@ -95,6 +95,9 @@ struct FileState {
     // another drive or diskette, as format_slot_name gives it; first byte 0:
     // the output is one file.
     std::array<std::uint8_t, 15> split_start{};
+    // A full disk moved the output on before its file held any of the text:
+    // the whole text is in the output's file now.
+    bool output_moved = false;
     // What the last END left undone (its text up to the line end), told the
     // user until a key and written to standard error at the exit, which then
     // has status 1; length 0 when END completed.

@@ -75,6 +75,7 @@ void reset_edit_state(DataArea& data)
     data.editing = EditingState{};
     clear_mark(data);
     data.files.split_start = {};  // this file's output is not split yet
+    data.files.output_moved = false;
 }
 
 void edit_file(DataArea& data)

@@ -474,13 +474,19 @@ TEST_F(Ending, DiskFullAtACommitGoesOnOnAnotherDriveFromTheLastOne)
         fresh.keyboard.type("1B ");
         run_end(fresh.d);
         EXPECT_EQ(fresh.d.session.edit_mode, EditMode::FileEnded) << capacity;
-        const std::string start = fresh.files.text("A:OUT.TXT");
+        // A full file that kept nothing is not named as the start: it goes,
+        // and the user is told that the whole text is on B.
+        const bool kept = fresh.files.has("A:OUT.TXT");
+        const std::string start = kept ? fresh.files.text("A:OUT.TXT") : "";
         EXPECT_EQ(start, file.substr(0, start.size())) << "no byte counted that did not reach it";
         EXPECT_EQ(start.empty(), capacity == 0) << "the buffer's first commit holds";
+        EXPECT_EQ(kept, !start.empty()) << capacity;
         EXPECT_EQ(start + fresh.files.text("B:OUT.TXT"), file + "\x1a") << capacity;
         EXPECT_EQ(fresh.files.text("A:IN.TXT"), file);
         EXPECT_EQ(seen.back(),
-                  "ERROR: Output SPLIT by a full disk: start in A:OUT.TXT, rest in B:OUT.TXT.");
+                  start.empty()
+                      ? "ERROR: Output MOVED by a full disk: the whole text is in B:OUT.TXT."
+                      : "ERROR: Output SPLIT by a full disk: start in A:OUT.TXT, rest in B:OUT.TXT.");
     }
 }
 

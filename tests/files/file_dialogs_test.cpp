@@ -97,7 +97,7 @@ TEST_F(DiskFull, AFullDirectoryOnTheNewDriveGoesBackToTheActions)
     ASSERT_TRUE(flush_and_close(d, *out));
     EXPECT_FALSE(m.files.has("B:OUT.TXT"));
     EXPECT_EQ(m.files.text("C:OUT.TXT"), block_of('a'));
-    EXPECT_EQ(m.files.text("A:OUT.TXT"), "");
+    EXPECT_FALSE(m.files.has("A:OUT.TXT")) << "the full file kept none of the text";
 }
 
 TEST(DiskFullInPlace, TheRestOfTheTextGoesOnThroughTheOutputSlot)

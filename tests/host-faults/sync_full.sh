@@ -2,8 +2,8 @@
 # A disk that learns it is full only at the fsync gives what --fault
 # B:syncfull gives: END of a 60 KB text to B:NEW.TXT meets the disk-full
 # dialog (never a write fault), B:NEW.TXT keeps nothing (no sync confirmed
-# any of it), and "1" and drive C take the whole text; END says where the
-# parts are. The real one is thin-provisioned storage: an ext4 image on a
+# any of it) and goes, and "1" and drive C take the whole text; END says
+# that all of it is there. The real one is thin-provisioned storage: an ext4 image on a
 # loop device whose backing tmpfs is already full, so that every write
 # returns and the fsync fails with ENOSPC. When this may mount one, it must
 # show the same screen, log the same events and leave the same files.
@@ -53,13 +53,15 @@ else
 fi
 
 grep -q disk-error "$work/fault.log" && { echo "a disk error was raised"; fail=1; }
-grep -q "Output SPLIT by a full disk: start in B:NEW.TXT, rest in C:NEW.TXT." "$work/fault.dump" ||
+grep -q "Output MOVED by a full disk: the whole text is in C:NEW.TXT." "$work/fault.dump" ||
     { echo "END does not say where the text is"; fail=1; }
-[ -f "$work/fault/b/new.txt" ] && [ ! -s "$work/fault/b/new.txt" ] ||
-    { echo "B:NEW.TXT holds $(wc -c <"$work/fault/b/new.txt" 2>/dev/null) bytes that no sync confirmed"; fail=1; }
 cmp -s "$work/fault/c/new.txt" "$work/src.txt" || { echo "C:NEW.TXT is not the whole text"; fail=1; }
 cmp -s "$work/fault/a/src.txt" "$work/src.txt" || { echo "the merged file changed"; fail=1; }
+for way in fault $ways; do
+    [ -e "$work/$way/b/new.txt" ] &&
+        { echo "$way: B:NEW.TXT, which no sync confirmed any of, is left ($(wc -c <"$work/$way/b/new.txt") bytes)"; fail=1; }
+done
 for way in $ways; do
-    same_as_fault "$way" b/new.txt c/new.txt
+    same_as_fault "$way" c/new.txt
 done
 exit $fail
