@@ -124,6 +124,9 @@ std::array<std::uint8_t, 4> input_size_now(DataArea& data, const FileSlot& input
     const bool passed = took_pending_error(data);
     if (opened != 0 || passed)
         return {0xFF, 0xFF, 0xFF, 0xFF};
+    // The editor's size of the file, as the slot had it: a UTF-8 file's
+    // characters.
+    (void)data.platform.files.text_format(probe);
     (void)data.platform.files.close(probe);
     return probe.file_size;
 }

@@ -70,6 +70,28 @@ check_new_text_recovered()
         ! image_there || { echo "$name: a new text: $(ls -a "$work")"; return 1; }
 }
 
+# A UTF-8 input (LINES lines of é and ─) has its image taken at the next
+# start and rebuilt as UTF-8: all in the buffer (the input closed after
+# its last block) and larger than the buffer (the input still open). One
+# é is typed over the first letter, then 200 keys that change nothing.
+check_utf8_input_recovered()
+{
+    local name=$1 lines=$2 keys='<Enter><Enter><F9><Down>é' i shown
+    rm -f "$work"/notes.* "$work"/.veltrane-* "$work"/*.ckp
+    seq "$lines" | sed 's/.*/Café ─ & au lait/' >"$work/notes.txt"
+    for i in $(seq 100); do keys="$keys"'<Right><Left>'; done
+    headless "$keys" >/dev/null
+    image_there || { echo "$name: no image"; return 1; }
+    shown=$(headless '<Enter>')
+    [ "$shown" = 'A:NOTES.TXT has unsaved changes of a run that ended. RECOVER?  {Y or N} ►' ] ||
+        { echo "$name: the next start shows: $shown"; return 1; }
+    shown=$(headless '<Enter>Y')
+    [ "$shown" = 'Recovered as notes.txt.save; the input is unchanged.' ] ||
+        { echo "$name: after Y: $shown"; return 1; }
+    cmp -s "$work/notes.txt.save" <(sed '1s/^C/é/' "$work/notes.txt") ||
+        { echo "$name: notes.txt.save holds: $(head -c 40 "$work/notes.txt.save" | od -c)"; return 1; }
+}
+
 # A good image from a headless run whose script ends while the text is
 # modified (200 keys store one at once), kept as $work/good.rcv.
 make_image()
@@ -117,6 +139,8 @@ keys=; for i in $(seq 5); do keys="$keys"'abcdéfgh<Enter>'; done
 keys="$keys"'<F2>put<Enter><F2>'; for i in $(seq 70); do keys="$keys"'xyzé'; done
 check_new_text_recovered utf8 "$keys" "$(printf 'abcd\303\251fgh\n%.0s' 1 2 3 4 5; printf 'xyz\303\251')" ||
     fail=1
+check_utf8_input_recovered utf8-in-buffer 100 || fail=1
+check_utf8_input_recovered utf8-beyond-buffer 8000 || fail=1
 make_image || exit 1
 shown=$(cp "$work/good.rcv" "$good_name" && headless '<Enter>')
 case $shown in *RECOVER*) ;; *) echo "the good image is not offered: $shown"; fail=1 ;; esac
