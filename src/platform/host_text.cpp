@@ -165,10 +165,12 @@ WriteResult HostFileSystem::write_text(OpenFile& file, FileControlBlock& fcb,
     bool full = start + host_length > limit;
     std::uint64_t wanted = full ? (limit > start ? limit - start : 0) : host_length;
     std::uint64_t put = 0;
+    std::uint64_t reached = 0;  // the bytes on the host, kept or not
     while (put < wanted) {
         const ssize_t n = ::pwrite(file.fd, host + put, wanted - put, off_t(start + put));
         if (n >= 0) {
             put += std::uint64_t(n);
+            reached = put;
         } else if (out_of_space(errno)) {
             full = true;
             const std::uint64_t unit_end =
@@ -196,7 +198,7 @@ WriteResult HostFileSystem::write_text(OpenFile& file, FileControlBlock& fcb,
     characters = characters / record * record;
     const std::uint64_t old_host_size = file.host_size;
     file.host_size = std::max(old_host_size, start + kept);
-    if (start + put > file.host_size) {
+    if (start + reached > file.host_size) {
         const int cut = ::ftruncate(file.fd, off_t(file.host_size));
         (void)cut;
     }

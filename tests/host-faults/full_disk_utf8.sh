@@ -5,33 +5,42 @@
 # give the same screen and log, B:NEW.TXT ends before that é (only whole
 # characters are counted written) and B and C together hold the text. Two
 # texts: characters beyond ASCII from the first line on, and ASCII up to
-# that é (the output goes out as plain bytes until then).
+# that é (the output goes out as plain bytes until then). A third: the
+# drive takes 32,800 bytes and the é begins at the 32,769th, so the last
+# whole unit ends between two characters: the 32 bytes a real disk took
+# past it are taken back, as the fault never writes them.
 #   full_disk_utf8.sh VELTRANE        (77: prlimit is not there)
 . "$(dirname "$0")/full_disk_run"
 
-for kind in mixed ascii-first; do
-    python3 - "$work/src.txt" "$kind" <<'EOF'
+# kind, the offset of the é, the drive's bytes, B:NEW.TXT's bytes after
+while read -r kind at space kept; do
+    python3 - "$work/src.txt" "$kind" "$at" <<'EOF'
 import sys
+at = int(sys.argv[3])
 line = "ligne du café, é è à ½ ░ des mots pour la remplir\n"
 if sys.argv[2] == "ascii-first":
     line = "a line of plain ASCII words to fill it up\n"
-text = line * (32767 // len(line.encode()))
-text += "a" * (32767 - len(text.encode())) + "é\n" + line * 300
-assert text.encode()[32767:32769] == "é".encode()
+text = line * (at // len(line.encode()))
+text += "a" * (at - len(text.encode())) + "é\n" + line * 300
+assert text.encode()[at:at + 2] == "é".encode()
 open(sys.argv[1], "w").write(text)
 EOF
     printf '%s' '<Enter><Tab><C-End>b:new.txt<Enter><F9><F2>end<Enter>Y1C' >"$work/keys"
-    run "$kind-fault" src.txt "$veltrane" --fault B:full=32768
-    run_limited "$kind-limit" src.txt 32768
+    run "$kind-fault" src.txt "$veltrane" --fault "B:full=$space"
+    run_limited "$kind-limit" src.txt "$space"
     cmp -s "$work/$kind-fault.dump" "$work/$kind-limit.dump" || { echo "$kind: the screens differ"; fail=1; }
     cmp -s "$work/$kind-fault.log" "$work/$kind-limit.log" || { echo "$kind: the logs differ"; fail=1; }
     grep -q "Output SPLIT by a full disk" "$work/$kind-fault.dump" || { echo "$kind: no split message"; fail=1; }
     for way in fault limit; do
         b=$work/$kind-$way/b/new.txt
-        [ "$(wc -c <"$b")" -eq 32767 ] ||
-            { echo "$kind $way: B:NEW.TXT holds $(wc -c <"$b") bytes, not the 32,767 before the é"; fail=1; }
+        [ "$(wc -c <"$b")" -eq "$kept" ] ||
+            { echo "$kind $way: B:NEW.TXT holds $(wc -c <"$b") bytes, not the $kept before the é"; fail=1; }
         cat "$b" "$work/$kind-$way/c/new.txt" | cmp -s - "$work/src.txt" ||
             { echo "$kind $way: B and C together do not hold the text"; fail=1; }
     done
-done
+done <<'CASES'
+mixed 32767 32768 32767
+ascii-first 32767 32768 32767
+unit-between 32768 32800 32768
+CASES
 exit $fail
