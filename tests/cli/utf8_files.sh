@@ -72,6 +72,11 @@ cases = [
     ("utf8-cafe", "Café ─ no\n½°±\n".encode(), "éxCafé ─ no\n½°±\n".encode(),
      "éxCafé ─ no", ""),
     ("utf8-crlf", "top\r\nCafé\r\n".encode(), "éxtop\r\nCafé\r\n".encode(), "éxtop", ""),
+    # a read of the rest fails at END (answered P) and the next END opens the
+    # input again: the rest is still read as UTF-8
+    ("utf8-read-again", ("top\n" + (e * 99 + "\n") * 1500).encode(),
+     ("éxtop\n" + (e * 99 + "\n") * 1500).encode(), "éxtop", "",
+     {"args": ["--fault", "A:readerror=100000*1"], "ending": "<F2>END<Enter>PEND<Enter>"}),
     # the end mark is in the last block the host reads, after the file is closed
     ("utf8-end-mark", "top\nCafé\n\x1a".encode(), "éxtop\nCafé\n\x1a".encode(), "éxtop", ""),
     ("utf8-139", ("top\n" + e * 139 + "\n").encode(), ("éxtop\n" + e * 139 + "\n").encode(),
