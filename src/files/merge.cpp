@@ -67,11 +67,16 @@ bool merge_size(DataArea& data, FileSlot& slot, std::uint32_t& size)
     return true;
 }
 
+// A merged file holds fewer characters than this.
+constexpr std::uint32_t merge_limit = 65536;
+// The most bytes one character of the PC set takes in a UTF-8 file.
+constexpr std::uint32_t longest_utf8_character = 3;
+
 bool size_fits(DataArea& data, std::uint32_t size)
 {
     const TextBuffer& text = data.buffer.text;
     FileMessage refusal{};
-    if (size >= 65536)
+    if (size >= merge_limit)
         refusal = FileMessage::MergeOver64K;
     else if (std::int64_t(size) >= std::int64_t(text.capacity) - minimum_free)
         refusal = FileMessage::MergeOverMemory;
@@ -212,12 +217,19 @@ bool merge_file(DataArea& data, std::span<const std::uint8_t> name)
     }
     std::uint32_t size = 0;
     std::uint16_t insertion = 0;
-    if (!merge_size(data, slot, size) || !size_fits(data, size) ||
-        !insertion_point(data, insertion))
+    // The size that counts is the open file's: a UTF-8 file's characters,
+    // fewer than its bytes. A file too large even for that is not opened.
+    if (!merge_size(data, slot, size) ||
+        (size / longest_utf8_character >= merge_limit && !size_fits(data, size)))
         return false;
     slot.status = slot_status::defined;
     if (!open_slot_to_read(data, slot))
         return false;
+    size = block_file_size(slot.fcb);
+    if (!size_fits(data, size) || !insertion_point(data, insertion)) {
+        close_slot(data, slot);
+        return false;
+    }
     // The merged characters go out as the text writes its own: a DOS
     // file's into UTF-8 as their UTF-8, a UTF-8 file's into DOS text as
     // their CP437 bytes. The bytes of UTF-8 shown byte by byte are no

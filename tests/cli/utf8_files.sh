@@ -27,7 +27,7 @@ in_place_refusal = "ASCII file edited in place: characters beyond ASCII NOT acce
 # args, profile (txt.prf given), start, typing, typed (the message after
 # it), prefix (of the row: the prefix area, or INPUT mode's), ending (the
 # keys of END), status (its exit status), other (the bytes END leaves in
-# other files)
+# other files), given (other files there before the start)
 lines = lambda n: ("a" * 99 + "\n") * n           # 100 bytes a line
 cases = [
     ("ascii", b"top\nplain\n", "éxtop\nplain\n".encode(), "éxtop", ""),
@@ -72,6 +72,10 @@ cases = [
     ("utf8-cafe", "Café ─ no\n½°±\n".encode(), "éxCafé ─ no\n½°±\n".encode(),
      "éxCafé ─ no", ""),
     ("utf8-crlf", "top\r\nCafé\r\n".encode(), "éxtop\r\nCafé\r\n".encode(), "éxtop", ""),
+    # MERGE of 56,700 characters in 170,100 bytes: its characters fit
+    ("utf8-merge-large", b"top\n", ("éxtop\n" + ("é─" * 40 + "\n") * 700).encode(), "éxtop", "",
+     {"typing": "<Down><Ins>éx<Ins><F2>merge m.txt<Enter>\n", "ending": "END<Enter>",
+      "given": {"m.txt": (("é─" * 40 + "\n") * 700).encode()}}),
     # a read of the rest fails at END (answered P) and the next END opens the
     # input again: the rest is still read as UTF-8
     ("utf8-read-again", ("top\n" + (e * 99 + "\n") * 1500).encode(),
@@ -109,6 +113,9 @@ def run(given, keys, extra):
         if given is not None:
             with open(path, "wb") as f:
                 f.write(given)
+        for other, bytes_there in extra.get("given", {}).items():
+            with open(os.path.join(a, other), "wb") as f:
+                f.write(bytes_there)
         profile = os.path.join(a, "txt.prf")
         if "profile" in extra:
             with open(profile, "wb") as f:
