@@ -9,6 +9,7 @@
 
 #include "buffer/line_store.hpp"
 #include "data_area.hpp"
+#include "editing/edit_field.hpp"
 #include "editing/scrolling.hpp"
 #include "editing/undo.hpp"
 #include "files/file_messages.hpp"
@@ -41,6 +42,7 @@ struct PasteRun {
     std::uint16_t piece = 0;   // characters of the last line so far
     std::uint16_t splits = 0;
     std::uint32_t refused = 0;  // characters typing would refuse
+    bool beyond_ascii = false; // of them, characters beyond ASCII this text takes none of
     bool cut = false;          // a character did not fit
     bool any = false;          // at least one character went in
 };
@@ -93,12 +95,18 @@ PasteRun run_paste(const DataArea& data, const PastePlace& place, std::uint32_t 
     const PasteArea& paste = data.platform.keyboard.paste;
     PasteRun run;
     run.piece = std::uint16_t(place.before - place.blanks);
+    const bool ascii_only = !beyond_ascii_refusal(data.files).empty();
     for (std::uint32_t at = 0; at < paste.length; ++at) {
         const std::uint8_t pasted = paste.bytes[at];
         Key key{};
         const bool is_line_end = pasted == pasted_line_end;
         if (!is_line_end && (pasted == 0x08 || !accept_character(data, pasted, key))) {
             ++run.refused;
+            continue;
+        }
+        if (!is_line_end && ascii_only && key.value >= 0x80) {
+            ++run.refused;
+            run.beyond_ascii = true;
             continue;
         }
         // Blanks lead up to a cursor past the line's end only for a character there.
@@ -195,6 +203,8 @@ void paste_into_text(DataArea& data)
     }
     if (run.refused != 0 || data.platform.keyboard.paste.left_out != 0)
         play(data, Service::ClickLow);
+    if (run.beyond_ascii)
+        show_error(data, beyond_ascii_refusal(data.files));
     report_splits(data, run.splits);
     if (run.cut || data.platform.keyboard.paste.cut)
         show_error(data, paste_cut_message);

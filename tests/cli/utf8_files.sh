@@ -45,6 +45,12 @@ cases = [
     ("ascii-in-place-macro", b"top\nplain\n", b"xtop\nplain\n", "xtop", "",
      {"profile": in_place, "typing": "<F2>macro a p /é/<Enter><F2>\n<Down><Ins>x<Ins><A-a>\n",
       "typed": in_place_refusal}),
+    # a paste refuses what typing refuses there
+    ("ascii-in-place-paste", b"top\nplain\n", b"xatop\nplain\n", "xatop", "",
+     {"profile": in_place, "typing": "<Down><Paste>xÇa</Paste>\n", "typed": in_place_refusal}),
+    ("utf8-bytes-paste", "top €\n".encode(), "xatop €\n".encode(), "xatop Γé¼", "",
+     {"typing": "<Down><Paste>xÇa</Paste>\n",
+      "typed": "UTF-8 file shown byte by byte: characters beyond ASCII NOT accepted."}),
     ("new", None, "éx\n".encode(), "éx", "", {"start": new_start, "typing": new_typing}),
     ("new-dos", None, b"\x82x\r\n\x1a", "éx", "",
      {"start": new_start, "typing": new_typing, "args": ["--dos"]}),
