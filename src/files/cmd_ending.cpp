@@ -117,7 +117,7 @@ Ending pass_rest_of_input(DataArea& data)
 bool cut_input_after_switch(DataArea& data)
 {
     FileSlot& input = slot_of(data.files, SlotId::Input);
-    if (input.write_position == 0 || (input.status & slot_status::in_place) != 0)
+    if (!input.written_into || (input.status & slot_status::in_place) != 0)
         return true;
     if (!reopen_slot(data, input))
         return false;

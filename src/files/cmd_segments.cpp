@@ -130,7 +130,7 @@ bool ready_to_put(DataArea& data)
         return false;
     }
     if (switch_on(data, file_switch::edit_in_place) &&
-        slot_of(data.files, SlotId::Input).write_position == 0) {
+        !slot_of(data.files, SlotId::Input).written_into) {
         if (ask_reply(data, message_text(FileMessage::PutInPlaceAsk)) != 'Y')
             return false;
         text.flags |= buffer_flag::modified;

@@ -186,7 +186,8 @@ bool run_disk_full(DataArea& data, FileSlot*& slot)
     // What the full file counts written must be on its disk before the text
     // goes on elsewhere; when it is not, the file keeps what its last commit
     // confirmed and the text goes on from there.
-    if (id_of(data.files, failing) == SlotId::Output) {
+    if (id_of(data.files, failing) == SlotId::Output ||
+        (failing.status & slot_status::in_place) != 0) {
         begin_dos_call(data, failing);
         const CommitResult kept = data.platform.files.commit(failing.fcb);
         if (took_pending_error(data) || kept != CommitResult::Done) {
@@ -229,7 +230,8 @@ bool run_disk_full(DataArea& data, FileSlot*& slot)
             std::uint8_t(~(file_switch::edit_in_place | file_switch::backup_file));
         // The output is two files from now on; END says where they are. A
         // full file of our own that kept none of the text goes: the whole
-        // text is in the new one (in place the input stays as it was).
+        // text is in the new one (in place END cuts the input to what it
+        // kept, or it stays as it was when nothing went into it).
         if (failing.write_position == 0) {
             data.files.output_moved = true;
             if ((failing.status & slot_status::in_place) == 0) {

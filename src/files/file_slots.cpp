@@ -42,6 +42,8 @@ void reset_positions(FileSlot& slot)
     slot.write_free = slot.write_size;
     slot.write_position = 0;
     slot.committed = 0;
+    slot.waiting_at_commit_size = 0;
+    slot.written_into = false;
 }
 
 char drive_letter(DataArea& data, const FileSlot& slot)
@@ -107,6 +109,7 @@ void account_written(FileSlot& slot, std::uint16_t used, std::uint16_t done)
 {
     done = std::min(done, used);
     slot.write_position += done;
+    slot.written_into = slot.written_into || done != 0;
     const auto area = slot.write_area.begin();
     std::copy(area + done, area + used, area);
     slot.write_cursor = std::uint16_t(used - done);
@@ -133,11 +136,12 @@ bool is_text_slot(DataArea& data, const FileSlot& slot)
     return id == SlotId::Input || id == SlotId::Output;
 }
 
-// The output's writers keep the text until a commit has it on the disk; in
-// place the input is written over as it goes.
+// The text's writers keep it until a commit has it on the disk: the
+// output's, and the input's in place.
 bool commits_text(DataArea& data, const FileSlot& slot)
 {
-    return id_of(data.files, slot) == SlotId::Output;
+    return id_of(data.files, slot) == SlotId::Output ||
+           (slot.status & slot_status::in_place) != 0;
 }
 
 } // namespace
@@ -197,9 +201,11 @@ void back_to_commit(DataArea& data, FileSlot& slot)
 {
     data.files.write_outcome.taken_back = true;
     slot.write_position = slot.committed;
-    slot.write_cursor = 0;
-    slot.write_free = slot.write_size;
     std::fill(slot.write_area.begin(), slot.write_area.end(), std::uint8_t(0x1A));
+    std::copy_n(slot.waiting_at_commit.begin(), slot.waiting_at_commit_size,
+                slot.write_area.begin());
+    slot.write_cursor = slot.waiting_at_commit_size;
+    slot.write_free = std::uint16_t(slot.write_size - slot.write_cursor);
     if ((slot.status & slot_status::in_place) != 0 || (slot.status & slot_status::open) == 0)
         return;
     begin_dos_call(data, slot);
@@ -217,6 +223,9 @@ CommitOutcome commit_text(DataArea& data, FileSlot*& slot)
     const bool passed = took_pending_error(data);
     if (result == CommitResult::Done && !passed) {
         s.committed = s.write_position;
+        const auto waiting = pending_bytes(s);
+        std::ranges::copy(waiting, s.waiting_at_commit.begin());
+        s.waiting_at_commit_size = std::uint16_t(waiting.size());
         return CommitOutcome::Done;
     }
     back_to_commit(data, s);
@@ -407,6 +416,16 @@ std::span<const std::uint8_t> pending_bytes(const FileSlot& slot)
 void move_pending_bytes(FileSlot& from, FileSlot& to)
 {
     const auto pending = pending_bytes(from);
+    // Those that waited at from's last commit and are still unwritten begin
+    // the buffer: they wait at to's commit (its start) too.
+    const std::uint32_t written = from.write_position - std::min(from.committed, from.write_position);
+    const std::size_t still = from.waiting_at_commit_size > written
+                                  ? std::min<std::size_t>(from.waiting_at_commit_size - written,
+                                                          pending.size())
+                                  : 0;
+    std::copy_n(pending.begin(), still, to.waiting_at_commit.begin());
+    to.waiting_at_commit_size = std::uint16_t(still);
+    from.waiting_at_commit_size = 0;
     std::ranges::copy(pending, to.write_area.begin());
     to.write_cursor = std::uint16_t(pending.size());
     to.write_free = std::uint16_t(to.write_size - pending.size());
@@ -429,18 +448,21 @@ bool close_final(DataArea& data, FileSlot& slot)
         target->write_area[target->write_cursor++] = 0x1A;
         --target->write_free;
     }
+    if (!write_text_block(data, target))
+        return false;
+    // In place the old tail goes before the commit, which then confirms it.
+    if ((target->status & slot_status::in_place) != 0) {
+        begin_dos_call(data, *target);
+        store_le32(target->fcb.random_record, target->write_position);
+        std::uint16_t none = 0;
+        (void)data.platform.files.random_block_write(target->fcb, none);
+    }
     // The text's own file is committed first: the end mark is all its
     // writer has not committed, and is written again after a failed commit.
-    if (!write_text_block(data, target) ||
-        (commits_text(data, *target) && commit_text(data, target) != CommitOutcome::Done))
+    if (commits_text(data, *target) && commit_text(data, target) != CommitOutcome::Done)
         return false;
     FileSlot& s = *target;  // the OUTPUT slot when a full disk moved the text there
     begin_dos_call(data, s);
-    if ((s.status & slot_status::in_place) != 0) {
-        store_le32(s.fcb.random_record, s.write_position);
-        std::uint16_t none = 0;
-        (void)data.platform.files.random_block_write(s.fcb, none);
-    }
     s.status &= slot_status::defined | slot_status::new_file | slot_status::replaces_input |
                 slot_status::at_eof;
     if (data.platform.files.close(s.fcb) != 0) {
@@ -510,7 +532,7 @@ bool reopen_slot(DataArea& data, FileSlot& slot)
         begin_dos_call(data, slot);
         // The input is only read, unless text was written into it in place
         // (its old tail is cut then); the other slots are written.
-        const bool only_read = id_of(data.files, slot) == SlotId::Input && slot.write_position == 0;
+        const bool only_read = id_of(data.files, slot) == SlotId::Input && !slot.written_into;
         const OpenKind kind = only_read ? OpenKind::Read : OpenKind::Update;
         const std::uint8_t result = open_call(data.platform.files, slot.fcb, kind);
         const bool passed = took_pending_error(data);

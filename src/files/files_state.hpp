@@ -44,6 +44,14 @@ struct FileSlot {
     std::uint16_t write_free = 0;                     // free bytes left in the write buffer
     std::uint32_t write_position = 0;                 // file offset of the write buffer's bytes
     std::uint32_t committed = 0;                      // the host has this much of the file on its disk
+    // What waited in the write buffer at the last commit (in place, a block
+    // the guard holds back): not on a disk yet, and no longer in the text,
+    // so it is the first to go again after a commit that fails.
+    std::array<std::uint8_t, block_size> waiting_at_commit{};
+    std::uint16_t waiting_at_commit_size = 0;
+    // Bytes went into the file since it was opened: in place the input is
+    // no longer as it was, even when a failed commit took them back.
+    bool written_into = false;
     TextFormat format{};                              // what the text's bytes are on the host
 };
 

@@ -49,11 +49,11 @@ HangupSave save_for_hangup(DataArea& data, std::span<char> path)
 {
     FileSlot& input = slot_of(data.files, SlotId::Input);
     const bool modified = (data.buffer.text.flags & buffer_flag::modified) != 0;
-    if (switch_on(data, file_switch::read_only) || (!modified && input.write_position == 0)) {
+    if (switch_on(data, file_switch::read_only) || (!modified && !input.written_into)) {
         (void)quit_file(data, false);
         return HangupSave::Unchanged;
     }
-    if (switch_on(data, file_switch::edit_in_place) && input.write_position == 0 &&
+    if (switch_on(data, file_switch::edit_in_place) && !input.written_into &&
         !leave_in_place(data))
         return HangupSave::Failed;
     if (complete_output(data) != Ending::Written)

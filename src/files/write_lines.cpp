@@ -112,8 +112,10 @@ std::uint16_t uncommitted_start(const DataArea& data, const FileSlot& slot, std:
 {
     const TextBuffer& text = data.buffer.text;
     const bool crlf = slot.format.line_end == LineEnd::CrLf;
+    // Those that waited at the commit are not in the text.
     std::uint64_t bytes = std::uint64_t(slot.write_position) + pending_bytes(slot).size() -
                           std::min(slot.committed, slot.write_position);
+    bytes -= std::min<std::uint64_t>(bytes, slot.waiting_at_commit_size);
     // Mostly they are all of the text taken and more: no need to count back.
     const std::size_t line_ends = crlf ? count_byte(std::span(text.bytes).first(taken), 0x0A) : 0;
     if (bytes >= taken + line_ends)
@@ -151,7 +153,8 @@ bool write_lines(DataArea& data, std::uint16_t end_offset)
     // one, into the file the disk-full dialog chose. END's pass of the
     // unread input commits only at its end: what a failed commit takes back
     // from there END reads again from the input. In place the blocks go
-    // over the input as the guard lets them, with no going back.
+    // over the input as the guard lets them, and a failed commit writes them
+    // again over the same place (the input stays open).
     WriteOutcome& outcome = data.files.write_outcome;
     bool in_input = data.files.passing_input;  // the output's last commit was at pass_input_at
     std::uint16_t from = 0;
@@ -160,13 +163,12 @@ bool write_lines(DataArea& data, std::uint16_t end_offset)
     for (;;) {
         const std::uint8_t moves = data.files.output_moves;
         taken = copy_text(data, slot, from, end, failed);
-        if ((slot->status & slot_status::in_place) != 0)
-            break;
         if (moves != data.files.output_moves && !outcome.write_again)
             in_input = false;  // the full file was committed: the new one begins in this text
         if (!failed && in_input)
             break;
-        if (!failed)
+        // In place a part block waits for the next text or the close.
+        if (!failed && (slot->status & slot_status::in_place) == 0)
             failed = !write_text_block(data, slot);
         if (failed && outcome.write_again && !in_input) {
             outcome.write_again = false;
@@ -180,7 +182,8 @@ bool write_lines(DataArea& data, std::uint16_t end_offset)
             taken = outcome.write_again ? from : uncommitted_start(data, *slot, taken);
             if (!outcome.write_again)
                 back_to_commit(data, *slot);
-            close_slot(data, *slot);
+            if ((slot->status & slot_status::in_place) == 0)
+                close_slot(data, *slot);
             break;
         }
         const std::uint16_t point = uncommitted_start(data, *slot, taken);
@@ -188,7 +191,8 @@ bool write_lines(DataArea& data, std::uint16_t end_offset)
         if (committed == CommitOutcome::Failed) {
             taken = point;
             failed = true;
-            close_slot(data, *slot);
+            if ((slot->status & slot_status::in_place) == 0)
+                close_slot(data, *slot);
             break;
         }
         if (committed == CommitOutcome::WriteAgain) {
@@ -207,7 +211,7 @@ bool write_lines(DataArea& data, std::uint16_t end_offset)
     if (taken != 0)
         restart_journal(data.journal, data.buffer.text);
     if (failed)
-        return false;  // in place the bytes not written wait in the slot, which stays open
+        return false;  // in place the input stays open, its text since the commit here
     return data.files.hold_open || flush_slot(data, *slot);
 }
 
@@ -235,6 +239,7 @@ bool take_back_waiting_text(DataArea& data)
             text.bytes[to++] = waiting[i];
     input.write_cursor = 0;
     input.write_free = input.write_size;
+    input.waiting_at_commit_size = 0;  // in the text again
     check_free_space(data.buffer);
     restart_journal(data.journal, data.buffer.text);
     return true;
@@ -242,7 +247,7 @@ bool take_back_waiting_text(DataArea& data)
 
 bool quit_possible(const DataArea& data)
 {
-    return slot_of(data.files, SlotId::Input).write_position == 0;
+    return !slot_of(data.files, SlotId::Input).written_into;
 }
 
 bool quit_file(DataArea& data, bool ask)
