@@ -591,6 +591,70 @@ TEST_F(Ending, InPlaceDiskFullAtTheLastBlockCutsTheInputToWhatWasWritten)
     EXPECT_EQ(m.files.text("B:IN.TXT"), written.substr(512) + "\x1a");
 }
 
+// In place a failed commit loses what went over the input since the last
+// one (the fake reads those bytes back as zeros): END writes it again over
+// the same place, from the text it kept (and the block the guard held back
+// at that commit), and the input ends as the whole text.
+TEST_F(Ending, InPlaceAFailedCommitIsWrittenAgainOverTheInput)
+{
+    struct Case {
+        const char *what;
+        std::uint16_t capacity;  // 0: the whole file in the buffer; else END goes through segments
+        std::vector<CommitResult> commits;
+    };
+    const Case cases[] = {
+        {"the text's commit", 0, {CommitResult::WriteAgain}},
+        {"the end's commit", 0, {CommitResult::Done, CommitResult::WriteAgain}},
+        {"the first segment's commit", 4096, {CommitResult::WriteAgain}},
+        {"a later segment's commit", 4096,
+         {CommitResult::Done, CommitResult::Done, CommitResult::WriteAgain}},
+        {"every other commit", 4096,
+         {CommitResult::WriteAgain, CommitResult::Done, CommitResult::WriteAgain,
+          CommitResult::Done, CommitResult::WriteAgain}},
+    };
+    const std::string file = numbered(1, 600, "\r\n", 20);
+    for (const Case &c : cases) {
+        test::FilesMachine fresh;
+        fresh.begin(file, Output::InPlace, c.capacity);
+        fresh.d.buffer.text.flags |= buffer_flag::modified;
+        fresh.files.commit_results = c.commits;
+        run_end(fresh.d);
+        EXPECT_EQ(fresh.d.session.edit_mode, EditMode::FileEnded) << c.what;
+        EXPECT_EQ(fresh.files.text("A:IN.TXT"), file + "\x1a") << c.what;
+        EXPECT_TRUE(fresh.files.commit_results.empty()) << c.what << ": every commit was asked";
+    }
+}
+
+// A full disk learned at an in-place commit is the disk-full dialog's: the
+// input keeps exactly what its last commit confirmed (cut there), and the
+// other drive gets all the rest; END says where the text is.
+TEST_F(Ending, InPlaceDiskFullAtACommitGoesOnOnAnotherDriveFromTheLastOne)
+{
+    const std::string file = numbered(1, 600, "\r\n", 20);
+    for (const std::uint16_t capacity : {std::uint16_t(0), std::uint16_t(4096)}) {
+        test::FilesMachine fresh;
+        std::vector<std::string> seen;
+        fresh.keyboard.on_wait = [&] { seen.push_back(fresh.row(25)); };
+        fresh.begin(file, Output::InPlace, capacity);
+        fresh.d.buffer.text.flags |= buffer_flag::modified;
+        fresh.files.commit_results = capacity == 0
+                                         ? std::vector{CommitResult::DiskFull}
+                                         : std::vector{CommitResult::Done, CommitResult::DiskFull};
+        fresh.keyboard.type("1B ");
+        run_end(fresh.d);
+        EXPECT_EQ(fresh.d.session.edit_mode, EditMode::FileEnded) << capacity;
+        const std::string start = fresh.files.text("A:IN.TXT");
+        EXPECT_EQ(start, file.substr(0, start.size())) << "no byte counted that did not reach it";
+        EXPECT_EQ(start.empty(), capacity == 0) << "the first segment's commit holds";
+        EXPECT_EQ(start + fresh.files.text("B:IN.TXT"), file + "\x1a") << capacity;
+        EXPECT_EQ(seen.back(),
+                  start.empty()
+                      ? "ERROR: Output MOVED by a full disk: the whole text is in B:IN.TXT."
+                      : "ERROR: Output SPLIT by a full disk: start in A:IN.TXT, rest in B:IN.TXT.")
+            << capacity;
+    }
+}
+
 TEST_F(Ending, EndStopsWhenTheInputCannotBeReopenedAndLeavesItUnchanged)
 {
     const std::string file = numbered(1, 3000, "\r\n", 20);

@@ -38,8 +38,8 @@ public:
     int rename_errors = 0;      // renames that raise "drive not ready" first
     // The results of the next commits, one a call (Done when none is left).
     // A commit that is not Done turns what the file took since its last
-    // Done commit into zeros, as a host that dropped the pages of a failed
-    // fsync reads them back.
+    // Done commit (bytes added, or written over) into zeros, as a host that
+    // dropped the pages of a failed fsync reads them back.
     std::vector<CommitResult> commit_results;
     int commits = 0;
 
@@ -191,6 +191,11 @@ public:
             count = 0;
             return WriteResult::DiskFull;
         }
+        const auto [range, fresh] =
+            dirty.try_emplace(keys[attached_index(fcb) - 1], at, std::size_t(at) + count);
+        if (!fresh)
+            range->second = {std::min<std::size_t>(range->second.first, at),
+                             std::max<std::size_t>(range->second.second, std::size_t(at) + count)};
         std::uint64_t fits = count;
         const std::uint64_t growth = at + count > file->size() ? at + count - file->size() : 0;
         if (space[drive] >= 0 && growth > std::uint64_t(space[drive])) {
@@ -220,12 +225,23 @@ public:
             result = commit_results.front();
             commit_results.erase(commit_results.begin());
         }
-        std::size_t &kept = synced[keys[attached_index(fcb) - 1]];
-        kept = std::min(kept, file->size());
-        if (result == CommitResult::Done)
-            kept = file->size();
-        else
-            std::fill(file->begin() + std::ptrdiff_t(kept), file->end(), std::uint8_t(0));
+        const std::string &key = keys[attached_index(fcb) - 1];
+        const auto zero = [&](std::size_t from, std::size_t to) {
+            to = std::min(to, file->size());
+            if (from < to)
+                std::fill(file->begin() + std::ptrdiff_t(from), file->begin() + std::ptrdiff_t(to),
+                          std::uint8_t(0));
+        };
+        if (result != CommitResult::Done) {
+            const auto found = synced.find(key);  // none: the file was not made here
+            if (found != synced.end())
+                zero(found->second, file->size());
+            if (const auto written = dirty.find(key); written != dirty.end())
+                zero(written->second.first, written->second.second);
+        } else {
+            synced[key] = file->size();
+        }
+        dirty.erase(key);
         return result;
     }
     std::uint8_t parse_name(std::span<const std::uint8_t>, FileControlBlock &, std::uint8_t,
@@ -261,6 +277,8 @@ private:
     // Opens keep the file's key in a table; the block holds its index.
     std::vector<std::string> keys;
     std::map<std::string, std::size_t> synced;  // a file's size at its last Done commit
+    // The bytes written since then, first to end.
+    std::map<std::string, std::pair<std::size_t, std::size_t>> dirty;
 
     static int drive_index(const FileControlBlock &fcb)
     {
