@@ -16,7 +16,7 @@ struct KindName {
     bool takes_value;  // "=N" is required
 };
 
-constexpr std::array<KindName, 7> drive_kind_names{{
+constexpr std::array<KindName, 8> drive_kind_names{{
     {"full", DriveFaultKind::Full, true},
     {"protect", DriveFaultKind::Protect, false},
     {"notready", DriveFaultKind::NotReady, false},
@@ -24,6 +24,7 @@ constexpr std::array<KindName, 7> drive_kind_names{{
     {"readerror", DriveFaultKind::ReadError, true},
     {"syncfail", DriveFaultKind::SyncFail, false},
     {"syncfull", DriveFaultKind::SyncFull, false},
+    {"heldfull", DriveFaultKind::HeldFull, false},
 }};
 
 struct PrinterKindName {
@@ -146,7 +147,7 @@ bool FaultTable::add(std::string_view spec, std::string& error)
             drive_faults.push_back(fault);
         } else {
             reason = "the drive faults are full=N, protect, notready, dirfull, readerror=N, "
-                     "syncfail and syncfull";
+                     "syncfail, syncfull and heldfull";
         }
     } else if (good) {
         good = false;

@@ -185,8 +185,12 @@ bool HostFileSystem::flush(OpenFile& file)
 {
     std::uint64_t put = 0;
     while (put < file.behind.size()) {
-        const ssize_t n = ::pwrite(file.fd, file.behind.data() + put, file.behind.size() - put,
-                                   off_t(file.behind_start + put));
+        const bool refused = faults.fails(file.drive, DriveFaultKind::HeldFull);
+        if (refused)
+            errno = ENOSPC;
+        const ssize_t n = refused ? -1
+                                  : ::pwrite(file.fd, file.behind.data() + put,
+                                             file.behind.size() - put, off_t(file.behind_start + put));
         if (n > 0) {
             put += std::uint64_t(n);
             continue;
@@ -382,15 +386,17 @@ CommitResult HostFileSystem::try_commit(OpenFile& file, HostError& error)
         error.raise(0x02, true);
         return CommitResult::Failed;
     }
+    // A handle's first commit syncs whatever the file holds: what an earlier
+    // handle wrote (one closed for want of room) may still be unsynced. A
+    // file this open made or emptied holds nothing older. From the first
+    // commit on the writer keeps what it wrote since the last: held bytes
+    // that find no room are given up, and this commit says the disk is full.
+    const bool unknown = !file.committed && !file.created;
+    file.committed = true;
     if (!flush(file)) {
         error.raise(write_error_code(errno), true);  // they still wait: a Retry writes them
         return CommitResult::Failed;
     }
-    // A handle's first commit syncs whatever the file holds: what an earlier
-    // handle wrote (one closed for want of room) may still be unsynced. A
-    // file this open made or emptied holds nothing older.
-    const bool unknown = !file.committed && !file.created;
-    file.committed = true;
     if (!file.lost && (file.written || unknown)) {
         const Synced synced = sync_file(file.fd, file.drive, error);
         file.sync_failed = synced != Synced::Done;

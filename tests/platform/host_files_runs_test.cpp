@@ -305,6 +305,36 @@ TEST_F(Runs, ACommitSaysWhetherTheBytesAreOnTheDisk)
     }
 }
 
+// Bytes held to go over what a file holds (a text edited in place) that
+// find the disk full when they go out, as on copy-on-write storage: for a
+// writer that commits, the commit says DiskFull and asks nothing, and the
+// file keeps its old bytes there; what the writer then writes again goes.
+// A file that is only closed gets the write fault at its close, as before.
+TEST_F(Runs, HeldOverwritesThatFindTheDiskFullAreTheCommitsDiskFull)
+{
+    put("a/data.txt", "old text old text");
+    ASSERT_TRUE(configure({"A:heldfull*1"}));
+    FileControlBlock block = fcb("data.txt");
+    ASSERT_EQ(files.open(block), 0);
+    ASSERT_EQ(write_at(block, 0, "NEW"), WriteResult::Ok);
+    EXPECT_EQ(files.commit(block), CommitResult::DiskFull);
+    EXPECT_TRUE(script.seen.empty()) << "no write fault";
+    EXPECT_EQ(get("a/data.txt"), "old text old text") << "the held bytes did not go";
+    ASSERT_EQ(write_at(block, 0, "NEW"), WriteResult::Ok);
+    EXPECT_EQ(files.commit(block), CommitResult::Done);
+    EXPECT_EQ(files.close(block), 0);
+    EXPECT_EQ(get("a/data.txt"), "NEW text old text");
+
+    script.answers = {CriticalAnswer::Pass};
+    ASSERT_TRUE(configure({"A:heldfull*1"}));
+    FileControlBlock closed = fcb("data.txt");
+    ASSERT_EQ(files.open(closed), 0);
+    ASSERT_EQ(write_at(closed, 4, "WORD"), WriteResult::Ok);
+    EXPECT_EQ(files.close(closed), 0xFF);
+    EXPECT_EQ(script.seen.size(), 1u) << "the write fault at the close";
+    EXPECT_EQ(get("a/data.txt"), "NEW text old text");
+}
+
 // Writes that grow a file wait in runs once the host has taken the space
 // for them ahead; the close gives back what the file did not use.
 TEST_F(Runs, GrowingWritesIntoSpaceTakenAheadComeOutWholeAndLeaveNoSpareSpace)
