@@ -115,7 +115,7 @@ void take_byte(Loader& l)
         l.stop = Stop::Done;  // the byte stays for the next load
         return;
     }
-    store_loaded(l.text.bytes.data(), l.store, l.piece, l.splits, loaded);
+    store_loaded(l.text.bytes.data(), l.store, l.piece, l.splits, loaded, in.format.utf8_as_bytes);
     ++in.read_cursor;
     --in.read_count;
     if (b != line_end_byte)

@@ -36,16 +36,33 @@ constexpr LoadedByte load_byte(std::uint8_t byte, std::uint16_t piece)
 
 // Stores what load_byte made of a byte at bytes[store], room checked, and
 // moves on the store, the characters of the current line and the splits.
+// In UTF-8 kept byte for byte (utf8_bytes) a split that would fall inside a
+// character goes before it: the character's first bytes move to the new line.
 inline void store_loaded(std::uint8_t* bytes, std::uint32_t& store, std::uint16_t& piece,
-                         std::uint16_t& splits, const LoadedByte& loaded)
+                         std::uint16_t& splits, const LoadedByte& loaded, bool utf8_bytes = false)
 {
-    for (std::uint8_t i = 0; i < loaded.count; ++i)
+    std::uint16_t moved = 0;
+    if (loaded.count == 2 && utf8_bytes && (loaded.bytes[1] & 0xC0) == 0x80) {
+        while (moved < 3 && moved < piece && (bytes[store - 1 - moved] & 0xC0) == 0x80)
+            ++moved;
+        if (moved < piece && bytes[store - 1 - moved] >= 0xC0)
+            ++moved;  // the lead byte and its continuation bytes so far
+        else
+            moved = 0;  // no character of its own: split where it is
+        for (std::uint16_t i = 0; i < moved; ++i)
+            bytes[store - i] = bytes[store - 1 - i];
+        store -= moved;
+    }
+    for (std::uint8_t i = 0; i < loaded.count; ++i) {
         bytes[store++] = loaded.bytes[i];
+        if (i == 0)
+            store += moved;  // past the bytes moved behind the split's line end
+    }
     if (loaded.ends_line) {
         piece = 0;
     } else if (loaded.count == 2) {
         ++splits;
-        piece = 1;
+        piece = std::uint16_t(1 + moved);
     } else if (loaded.count == 1) {
         ++piece;
     }

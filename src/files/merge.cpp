@@ -134,12 +134,12 @@ bool make_room(BufferState& buffer, MergeCopy& c, std::uint32_t n)
 
 // The loader's byte rules (load_byte) into the gap, the room made first
 // (0x1A is the copy's).
-bool store_byte(BufferState& buffer, MergeCopy& c, std::uint8_t b)
+bool store_byte(BufferState& buffer, MergeCopy& c, std::uint8_t b, bool utf8_bytes = false)
 {
     const LoadedByte loaded = load_byte(b, c.piece);
     if (loaded.count != 0 && !make_room(buffer, c, loaded.count))
         return false;
-    store_loaded(buffer.text.bytes.data(), c.store, c.piece, c.splits, loaded);
+    store_loaded(buffer.text.bytes.data(), c.store, c.piece, c.splits, loaded, utf8_bytes);
     return true;
 }
 
@@ -155,7 +155,7 @@ CopyEnd copy_file(DataArea& data, FileSlot& slot, MergeCopy& c)
             const std::uint8_t b = slot.read_area[i];
             if (b == text_end && ends_text(slot, first + i))
                 return CopyEnd::Done;
-            if (!store_byte(data.buffer, c, b))
+            if (!store_byte(data.buffer, c, b, slot.format.utf8_as_bytes))
                 return CopyEnd::NoRoom;
         }
     }

@@ -45,6 +45,15 @@ cases = [
     ("ascii-in-place-macro", b"top\nplain\n", b"xtop\nplain\n", "xtop", "",
      {"profile": in_place, "typing": "<F2>macro a p /é/<Enter><F2>\n<Down><Ins>x<Ins><A-a>\n",
       "typed": in_place_refusal}),
+    # UTF-8 shown byte by byte: a line of 139 bytes and more is split before
+    # the character its 139th byte begins, loaded or merged
+    ("utf8-bytes-split", ("top\n" + "€" * 50 + "\n").encode(),
+     ("xtop\n" + "€" * 46 + "\n" + "€" * 4 + "\n").encode(), "xtop", "SPLIT",
+     {"typing": "<Down><Ins>x<Ins>\n"}),
+    ("utf8-bytes-merge-split", "top €\n".encode(),
+     ("xtop €\naa" + "€" * 45 + "\n" + "€" * 5 + "\n").encode(), "xtop Γé¼", "",
+     {"typing": "<Down><Ins>x<Ins><F2>merge m.txt<Enter>x\n", "ending": "END<Enter>",
+      "given": {"m.txt": ("aa" + "€" * 50 + "\n").encode()}}),
     # a paste refuses what typing refuses there
     ("ascii-in-place-paste", b"top\nplain\n", b"xatop\nplain\n", "xatop", "",
      {"profile": in_place, "typing": "<Down><Paste>xÇa</Paste>\n", "typed": in_place_refusal}),
