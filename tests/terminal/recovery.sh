@@ -27,6 +27,19 @@ waits_untimed()
     [ "$number" = 271 ] && [ "$timeout" = 0x0 ]
 }
 
+# recovered_at_next_start NAME: the next start of notes.txt asks about the
+# image and Y rebuilds the text as notes.txt.save.
+recovered_at_next_start()
+{
+    local shown
+    shown=$(headless '<Enter>')
+    [ "$shown" = 'A:NOTES.TXT has unsaved changes of a run that ended. RECOVER?  {Y or N} ►' ] ||
+        { echo "$1: the next start shows: $shown"; return 1; }
+    shown=$(headless '<Enter>Y')
+    [ "$shown" = 'Recovered as notes.txt.save; the input is unchanged.' ] ||
+        { echo "$1: after Y: $shown"; return 1; }
+}
+
 check_kill_recovered()
 {
     rm -f "$work"/pid "$work"/notes.* "$work"/.veltrane-* "$work"/*.ckp
@@ -38,13 +51,7 @@ check_kill_recovered()
     poll waits_untimed || { echo "after the image the wait is not untimed: $(cat "/proc/$(program_pid)/syscall")"; return 1; }
     kill -9 "$(program_pid)"
     wait_for_format '#{pane_dead}' 1 || return 1
-    local shown
-    shown=$(headless '<Enter>')
-    [ "$shown" = 'A:NOTES.TXT has unsaved changes of a run that ended. RECOVER?  {Y or N} ►' ] ||
-        { echo "the next start shows: $shown"; return 1; }
-    shown=$(headless '<Enter>Y')
-    [ "$shown" = 'Recovered as notes.txt.save; the input is unchanged.' ] ||
-        { echo "after Y: $shown"; return 1; }
+    recovered_at_next_start kill || return 1
     [ "$(cat "$work/notes.txt.save")" = "$(printf 'TYPED line\r\nsecond line\r\n')" ] ||
         { echo "notes.txt.save holds: $(od -c "$work/notes.txt.save")"; return 1; }
     [ "$(cat "$work/notes.txt")" = "$original" ] || { echo "the input changed"; return 1; }
@@ -76,18 +83,13 @@ check_new_text_recovered()
 # é is typed over the first letter, then 200 keys that change nothing.
 check_utf8_input_recovered()
 {
-    local name=$1 lines=$2 keys='<Enter><Enter><F9><Down>é' i shown
+    local name=$1 lines=$2 keys='<Enter><Enter><F9><Down>é' i
     rm -f "$work"/notes.* "$work"/.veltrane-* "$work"/*.ckp
     seq "$lines" | sed 's/.*/Café ─ & au lait/' >"$work/notes.txt"
     for i in $(seq 100); do keys="$keys"'<Right><Left>'; done
     headless "$keys" >/dev/null
     image_there || { echo "$name: no image"; return 1; }
-    shown=$(headless '<Enter>')
-    [ "$shown" = 'A:NOTES.TXT has unsaved changes of a run that ended. RECOVER?  {Y or N} ►' ] ||
-        { echo "$name: the next start shows: $shown"; return 1; }
-    shown=$(headless '<Enter>Y')
-    [ "$shown" = 'Recovered as notes.txt.save; the input is unchanged.' ] ||
-        { echo "$name: after Y: $shown"; return 1; }
+    recovered_at_next_start "$name" || return 1
     cmp -s "$work/notes.txt.save" <(sed '1s/^C/é/' "$work/notes.txt") ||
         { echo "$name: notes.txt.save holds: $(head -c 40 "$work/notes.txt.save" | od -c)"; return 1; }
 }
