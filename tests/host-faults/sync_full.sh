@@ -3,10 +3,10 @@
 # B:syncfull gives: END of a 60 KB text to B:NEW.TXT meets the disk-full
 # dialog (never a write fault), B:NEW.TXT keeps nothing (no sync confirmed
 # any of it) and goes, and "1" and drive C take the whole text; END says
-# that all of it is there. The real one is thin-provisioned storage: an ext4 image on a
-# loop device whose backing tmpfs is already full, so that every write
-# returns and the fsync fails with ENOSPC. When this may mount one, it must
-# show the same screen, log the same events and leave the same files.
+# that all of it is there. The real one is thin-provisioned storage that is
+# full (thin_drive): every write returns and the fsync fails with ENOSPC.
+# When this may mount one, it must show the same screen, log the same
+# events and leave the same files.
 #   sync_full.sh VELTRANE        (77: prlimit is not there)
 . "$(dirname "$0")/full_disk_run"
 
@@ -16,34 +16,6 @@ merged_text 'end<Enter>1C'
 
 run fault "" "$veltrane" --fault B:syncfull
 
-loop=""
-back="$work/back"
-cleanup()
-{
-    umount "$work/real/b" 2>/dev/null
-    [ -n "$loop" ] && losetup -d "$loop" 2>/dev/null
-    umount "$back" 2>/dev/null
-    rm -rf "$work"
-}
-# A signal (a closed pipe, a time-out) ends the script through its exit,
-# which lets the drive go.
-trap 'exit 1' HUP INT PIPE TERM
-# thin_drive DIR: DIR becomes an ext4 of 16 MB whose backing store has no
-# room left, or false.
-thin_drive()
-{
-    command -v losetup >/dev/null 2>&1 && command -v mkfs.ext4 >/dev/null 2>&1 || return 1
-    mkdir -p "$back" "$1"
-    mount -t tmpfs -o size=2m tmpfs "$back" 2>/dev/null || return 1
-    truncate -s 16M "$back/b.img" &&
-        mkfs.ext4 -q -F -O ^has_journal -E lazy_itable_init=0,nodiscard "$back/b.img" >/dev/null 2>&1 ||
-        return 1
-    loop=$(losetup -f --show "$back/b.img" 2>/dev/null) || return 1
-    mount -o errors=continue "$loop" "$1" 2>/dev/null || return 1
-    dd if=/dev/zero of="$back/filler" bs=4096 >/dev/null 2>&1
-    sync
-    return 0
-}
 ways=""
 if thin_drive "$work/real/b"; then
     run real "" "$veltrane"
