@@ -9,9 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include "platform/host_fcb.hpp"
@@ -138,7 +142,89 @@ bool settled_before(const struct stat& stamps, const timespec& now)
     return last + grain <= nanoseconds(now);
 }
 
+// File systems whose directories are changed only through this machine's
+// kernel, which tells a watch of every change. On others (network and
+// user-space file systems, overlays) a change can come from elsewhere
+// unseen, and only the stamps tell of it.
+constexpr std::array<std::uint32_t, 6> local_file_systems = {
+    TMPFS_MAGIC, RAMFS_MAGIC, EXT4_SUPER_MAGIC, XFS_SUPER_MAGIC, BTRFS_SUPER_MAGIC, F2FS_SUPER_MAGIC,
+};
+
+// The changes of a directory's entries; the others always come.
+constexpr std::uint32_t watched_changes =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
 } // namespace
+
+bool HostFileSystem::watch_directory(int root, std::uint8_t drive, const struct stat& stamps)
+{
+    Drive& d = drives[drive];
+    if (d.watch >= 0 && d.watched_device == std::uint64_t(stamps.st_dev) &&
+        d.watched_inode == std::uint64_t(stamps.st_ino))
+        return true;
+    // A watch on a directory the path no longer leads to is left to itself:
+    // another drive may watch it too.
+    d.watch = -1;
+    struct statfs fs {};
+    if (watcher == -2 || ::fstatfs(root, &fs) != 0 ||
+        std::find(local_file_systems.begin(), local_file_systems.end(),
+                  std::uint32_t(fs.f_type)) == local_file_systems.end())
+        return false;
+    if (watcher == -1) {
+        watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (watcher < 0) {
+            watcher = -2;
+            return false;
+        }
+    }
+    // Through the descriptor: the directory watched is the one open, even
+    // if its path was given to another since.
+    std::array<char, 32> path{};
+    std::snprintf(path.data(), path.size(), "/proc/self/fd/%d", root);
+    const int watch = ::inotify_add_watch(watcher, path.data(), watched_changes);
+    if (watch < 0)
+        return false;
+    d.watch = watch;
+    d.watched_device = std::uint64_t(stamps.st_dev);
+    d.watched_inode = std::uint64_t(stamps.st_ino);
+    return true;
+}
+
+void HostFileSystem::take_watched_changes()
+{
+    if (watcher < 0)
+        return;
+    alignas(inotify_event) std::array<char, 4096> events;
+    for (;;) {
+        const ssize_t got = ::read(watcher, events.data(), events.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && errno != EAGAIN) {
+            // The watches can tell nothing more: none is kept.
+            ::close(watcher);
+            watcher = -2;
+            for (Drive& d : drives) {
+                d.watch = -1;
+                d.listing.watched = false;
+            }
+            return;
+        }
+        if (got <= 0)
+            return;
+        for (ssize_t at = 0; at < got;) {
+            inotify_event event{};
+            std::memcpy(&event, events.data() + at, sizeof event);
+            at += ssize_t(sizeof event + event.len);
+            for (Drive& d : drives) {
+                if (d.watch != event.wd && (event.mask & IN_Q_OVERFLOW) == 0)
+                    continue;
+                d.listing.watched = false;
+                if (event.mask & IN_IGNORED && d.watch == event.wd)
+                    d.watch = -1;
+            }
+        }
+    }
+}
 
 bool HostFileSystem::same_directory_state(const DriveListing& kept, const struct stat& stamps)
 {
@@ -290,13 +376,21 @@ bool HostFileSystem::list_drive(int root, std::uint8_t drive,
     (void)::clock_gettime(CLOCK_REALTIME_COARSE, &now);
     struct stat stamps {};
     const bool stamped = ::fstat(root, &stamps) == 0;
-    if (extra.empty() && stamped && kept.trusted && same_directory_state(kept, stamps)) {
+    // A watched listing stands even within the grain: any change since
+    // would have been seen.
+    take_watched_changes();
+    if (extra.empty() && stamped && (kept.trusted || kept.watched) &&
+        same_directory_state(kept, stamps)) {
         listed = &kept.names;
         return true;
     }
+    // The watch is in place before the listing is read: a change it misses
+    // is seen by the next call.
+    const bool watching = stamped && watch_directory(root, drive, stamps);
     std::vector<std::string> hosts;
     if (!read_host_names(root, hosts)) {
         kept.trusted = false;
+        kept.watched = false;
         error.raise(0x0B, false);
         return false;
     }
@@ -305,14 +399,17 @@ bool HostFileSystem::list_drive(int root, std::uint8_t drive,
     if (extra.empty() && stamped && same_directory_state(kept, stamps) &&
         same_host_names(kept.names, hosts)) {
         kept.trusted = settled_before(stamps, now);
+        kept.watched = watching;
         listed = &kept.names;
         return true;
     }
-    if (!extra.empty() && std::find(hosts.begin(), hosts.end(), extra) == hosts.end())
+    const bool added = !extra.empty() && std::find(hosts.begin(), hosts.end(), extra) == hosts.end();
+    if (added)
         hosts.push_back(extra);
     kept.names = assign_short_names(std::move(hosts), drives[drive].names);
     // A listing with a name that is not there stands for nothing.
-    kept.trusted = extra.empty() && stamped && settled_before(stamps, now);
+    kept.trusted = !added && stamped && settled_before(stamps, now);
+    kept.watched = !added && watching;
     note_directory_state(kept, stamps);
     listed = &kept.names;
     return true;

@@ -177,6 +177,7 @@ private:
     struct DriveListing {
         std::vector<ListedName> names;
         bool trusted = false;  // taken long enough after the last change to see the next
+        bool watched = false;  // taken under the directory's watch, and no change seen since
         std::uint64_t device = 0;
         std::uint64_t inode = 0;
         std::int64_t modified_ns = 0;  // the directory's mtime, then its ctime
@@ -186,6 +187,9 @@ private:
         std::string root;  // the real path of the directory; "" unmapped
         NameMemory names;
         DriveListing listing;
+        int watch = -1;  // the inotify watch on the directory; -1 none
+        std::uint64_t watched_device = 0;  // the directory it watches
+        std::uint64_t watched_inode = 0;
     };
     // The size is kept here rather than asked of the host on every call;
     // another handle on the same host file makes both ask again.
@@ -291,12 +295,18 @@ private:
     // The regular files of the directory under their short names: the
     // drive's kept listing while the directory has not changed since, else
     // a new one. listed stays valid until the next listing of the drive.
-    // With an extra name (one that may not exist yet) it lists anew and
-    // keeps nothing.
+    // With an extra name (one that may not exist yet) it lists anew, and
+    // keeps the listing only when the name was among it.
     bool list_drive(int root, std::uint8_t drive, const std::vector<ListedName>*& listed,
                     HostError& error, const std::string& extra = {});
     // The directory's identity and stamps are those of the kept listing; keeping them.
     static bool same_directory_state(const DriveListing& kept, const struct stat& stamps);
+    // A watch on the directory open as root (stamped so) where its file
+    // system tells every change of it to the watch; false when there is none.
+    bool watch_directory(int root, std::uint8_t drive, const struct stat& stamps);
+    // Takes the changes the watches saw: the listings they touch are
+    // watched no longer.
+    void take_watched_changes();
     static void note_directory_state(DriveListing& kept, const struct stat& stamps);
     // The host name of the entry a block names, or the name a new one would
     // get; false for no drive or name of ours.
@@ -393,6 +403,7 @@ private:
     int release(OpenFile& file);
 
     std::array<Drive, drive_count> drives;
+    int watcher = -1;  // the inotify instance of the drives' watches; -1 none yet, -2 none to be had
     std::array<OpenFile, open_file_limit> open_files;
     std::uint16_t next_generation = 1;
     std::uint64_t use_clock = 0;

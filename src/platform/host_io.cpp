@@ -66,6 +66,8 @@ HostFileSystem::~HostFileSystem()
         release(file);
     for (const HeldFile& h : held)
         ::close(h.fd);
+    if (watcher >= 0)
+        ::close(watcher);
 }
 
 bool HostFileSystem::retry(const HostError& error, std::uint8_t drive)

@@ -1,7 +1,9 @@
 // The host file services against a temporary directory: the return codes
 // of each call, names without regard to case, block reads and writes, the
 // drives and the command-line file.
+#include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -158,6 +160,88 @@ TEST_F(Files, ChangesMadeOutsideShowInTheNextCallByName)
         EXPECT_EQ(read_all(on + "LONGNA~1.TXT"), "too");
         EXPECT_EQ(read_all(on + "LONGFI~1.TXT"), "long");
     }
+}
+
+// The directory's stamps as a kept listing compares them.
+std::pair<timespec, timespec> stamps_of(const std::filesystem::path& dir)
+{
+    struct stat info {};
+    (void)::stat(dir.c_str(), &info);
+    return {info.st_mtim, info.st_ctim};
+}
+
+bool same_stamps(const std::pair<timespec, timespec>& a, const std::pair<timespec, timespec>& b)
+{
+    return a.first.tv_sec == b.first.tv_sec && a.first.tv_nsec == b.first.tv_nsec &&
+           a.second.tv_sec == b.second.tv_sec && a.second.tv_nsec == b.second.tv_nsec;
+}
+
+// Waits (1.2 s at most) until the clock is early in a second.
+bool wait_for_a_new_second()
+{
+    for (int tries = 0; tries < 1200; ++tries) {
+        timespec now{};
+        if (::clock_gettime(CLOCK_REALTIME, &now) != 0)
+            return false;
+        if (now.tv_nsec < 100'000'000)
+            return true;
+        const timespec pause{0, 1'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
+    return false;
+}
+
+// On a file system of whole-second stamps (ext4 of 128-byte inodes, on a
+// loop device) a second change within the same second leaves the stamps as
+// the first one left them: only the watch on the directory can tell. The
+// second change is another program's, after a listing and after the
+// editor's own create, rename and delete.
+TEST_F(Files, ChangesThatKeepTheStampsShowInTheNextCallByName)
+{
+    const std::filesystem::path image = top / "b.img";
+    const std::string mount = "truncate -s 4M '" + image.string() + "' && mkfs.ext4 -q -F -I 128 '" +
+                              image.string() + "' >/dev/null 2>&1 && mount -o loop '" +
+                              image.string() + "' '" + (top / "b").string() + "' 2>/dev/null";
+    if (::geteuid() != 0 || std::system(mount.c_str()) != 0)
+        GTEST_SKIP() << "no file system of whole-second stamps can be mounted here";
+    struct Unmount {
+        std::string dir;
+        ~Unmount() { (void)std::system(("umount '" + dir + "'").c_str()); }
+    } unmount{(top / "b").string()};
+    put("b/one.txt", "1");
+    ASSERT_EQ(stamps_of(top / "b").first.tv_nsec, 0);
+    ASSERT_TRUE(configure());
+    // What the editor does just before the other program's change.
+    struct Case {
+        std::string_view what;
+        std::function<void()> own;
+    };
+    const Case cases[] = {
+        {"a listing", [this] { EXPECT_EQ(read_all("b:one.txt"), "1"); }},
+        {"a create", [this] { make("b:mine.txt", "mine"); }},
+        {"a rename", [this] { EXPECT_EQ(rename("b:mine.txt", "b:ours.txt"), 0); }},
+        {"a delete",
+         [this] {
+             FileControlBlock block = fcb("b:ours.txt");
+             EXPECT_EQ(files.remove(block), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(wait_for_a_new_second());  // so that every change falls within it
+        put("b/round.txt", "r");  // the listing is taken just after a change
+        EXPECT_EQ(read_all("b:round.txt"), "r");
+        c.own();
+        const auto after_own = stamps_of(top / "b");
+        put("b/theirs.txt", "theirs");
+        ASSERT_TRUE(same_stamps(after_own, stamps_of(top / "b")));
+        EXPECT_EQ(read_all("b:theirs.txt"), "theirs");
+        std::filesystem::remove(top / "b/theirs.txt");
+        ASSERT_TRUE(same_stamps(after_own, stamps_of(top / "b")));
+        EXPECT_EQ(read_all("b:theirs.txt"), "<missing>");
+        std::filesystem::remove(top / "b/round.txt");
+    }
+    EXPECT_EQ(names("b"), (std::vector<std::string>{"lost+found", "one.txt"}));
 }
 
 TEST_F(Files, SearchFirstWritesTheDriveAndTheDirectoryEntry)
