@@ -42,7 +42,7 @@ struct PasteRun {
     std::uint16_t piece = 0;   // characters of the last line so far
     std::uint16_t splits = 0;
     std::uint32_t refused = 0;  // characters typing would refuse
-    bool beyond_ascii = false; // of them, characters beyond ASCII this text takes none of
+    bool beyond_ascii = false;  // of them, characters beyond ASCII this text takes none of
     bool cut = false;          // a character did not fit
     bool any = false;          // at least one character went in
 };
