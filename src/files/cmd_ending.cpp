@@ -169,6 +169,8 @@ MessageString rename_sequence(DataArea& data)
         return message_text(FileMessage::DeleteFailed);
     case ReplaceResult::RenameFailed:
         return message_text(FileMessage::FinalRenameFailed);
+    case ReplaceResult::NotSynced:
+        return message_text(FileMessage::RenameNotSynced);
     }
     return {};
 }

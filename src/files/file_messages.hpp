@@ -34,6 +34,7 @@ enum class FileMessage : std::uint8_t {
     BackupRenameFailed, // END: input to name.BAK refused
     DeleteFailed,       // END: the old input could not be deleted
     FinalRenameFailed,  // END: name.TMP to the input's name refused
+    RenameNotSynced,    // END: name.TMP has the input's name, unconfirmed by the disk
     QuitImpossible,     // QUIT in place after blocks were written
     QuitAsk,            // QUIT of a modified text
     InputUnread,        // END: the rest of the input could not be read
@@ -62,7 +63,7 @@ enum class FileMessage : std::uint8_t {
     MergeBeyondAscii,   // MERGE of characters beyond ASCII into an ASCII file edited in place
 };
 
-constexpr std::array<MessageString, 45> file_message_texts{{
+constexpr std::array<MessageString, 46> file_message_texts{{
     shared_text::file_not_found,
     "Diskette Directory on Drive   is FULL!!\n",
     "Diskette on Drive  : is FULL!!\n",
@@ -82,6 +83,7 @@ constexpr std::array<MessageString, 45> file_message_texts{{
     "Rename of input file to BAK FAILED. Output file saved as Filename.TMP. \n",
     "Unable to delete input file. Output file saves as Filename.TMP.\n",
     "Rename of final output file FAILED. Output file saved as Filename.TMP.\n",
+    "Input file REPLACED, but the disk did NOT confirm the rename.\n",
     "File has been MODIFIED. QUIT no longer possible.\n",
     "File has been modified. QUIT anyway?  {Y or N} \x10 \n",
     "Rest of input file could NOT be read. END not completed.\n",

@@ -38,8 +38,10 @@ enum class WriteResult : std::uint8_t { Ok = 0, DiskFull = 1, SegmentWrap = 2 };
 // (what was written since the last commit did not all reach it); a write
 // fault answered Retry (write them again); a write fault answered Pass.
 enum class CommitResult : std::uint8_t { Done, DiskFull, WriteAgain, Failed };
-// Results of replace: which step failed.
-enum class ReplaceResult : std::uint8_t { Done, BackupFailed, DeleteFailed, RenameFailed };
+// Results of replace: which step failed; NotSynced: fresh has the name, but
+// the disk did not confirm the change (a power loss may undo it).
+enum class ReplaceResult : std::uint8_t { Done, BackupFailed, DeleteFailed, RenameFailed,
+                                          NotSynced };
 
 // Whether an input has a recovery image: none, one that an editor still
 // running keeps up to date, or one left by an editor that ended.

@@ -16,7 +16,7 @@ struct KindName {
     bool takes_value;  // "=N" is required
 };
 
-constexpr std::array<KindName, 8> drive_kind_names{{
+constexpr std::array<KindName, 9> drive_kind_names{{
     {"full", DriveFaultKind::Full, true},
     {"protect", DriveFaultKind::Protect, false},
     {"notready", DriveFaultKind::NotReady, false},
@@ -25,6 +25,7 @@ constexpr std::array<KindName, 8> drive_kind_names{{
     {"syncfail", DriveFaultKind::SyncFail, false},
     {"syncfull", DriveFaultKind::SyncFull, false},
     {"heldfull", DriveFaultKind::HeldFull, false},
+    {"dirsyncfail", DriveFaultKind::DirSyncFail, false},
 }};
 
 struct PrinterKindName {
@@ -147,7 +148,7 @@ bool FaultTable::add(std::string_view spec, std::string& error)
             drive_faults.push_back(fault);
         } else {
             reason = "the drive faults are full=N, protect, notready, dirfull, readerror=N, "
-                     "syncfail, syncfull and heldfull";
+                     "syncfail, syncfull, heldfull and dirsyncfail";
         }
     } else if (good) {
         good = false;

@@ -12,7 +12,7 @@
 namespace veltrane {
 
 enum class DriveFaultKind : std::uint8_t { Full, Protect, NotReady, DirFull, ReadError, SyncFail,
-                                      SyncFull, HeldFull };
+                                      SyncFull, HeldFull, DirSyncFail };
 
 struct DriveFault {
     DriveFaultKind kind = DriveFaultKind::NotReady;

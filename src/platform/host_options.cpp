@@ -27,6 +27,7 @@ const char* const usage_text =
     "                       X:syncfail (fsync fails: a write fault)\n"
     "                       X:syncfull (fsync finds the disk full)\n"
     "                       X:heldfull (held overwrites find the disk full)\n"
+    "                       X:dirsyncfail (a directory's fsync fails)\n"
     "                       prn:offline  prn:paper  prn:timeout\n"
     "                     @K starts it at the K-th open or create on the drive\n"
     "                     (at the K-th byte for prn), *N ends it after N failed\n"

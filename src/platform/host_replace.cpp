@@ -80,6 +80,12 @@ bool HostFileSystem::sync(int fd, std::uint8_t drive, HostError& error)
 
 HostFileSystem::Synced HostFileSystem::sync_file(int fd, std::uint8_t drive, HostError& error)
 {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) &&
+        faults.fails(drive, DriveFaultKind::DirSyncFail)) {
+        error.raise(0x0A, true);
+        return Synced::Failed;
+    }
     if (faults.fails(drive, DriveFaultKind::SyncFail)) {
         error.raise(0x0A, true);
         return Synced::Failed;
@@ -207,8 +213,13 @@ ReplaceResult HostFileSystem::try_replace(std::uint8_t drive, const ShortName& f
         faults.resize(drive, std::uint64_t(info.st_size), 0);  // the old file's space comes back
     }
     let_go(std::uint64_t(text_info.st_dev), std::uint64_t(text_info.st_ino));
-    if (!sync(directory, drive, error) || (directory != root.fd && !sync(root.fd, drive, error)))
-        return ReplaceResult::RenameFailed;
+    // The new text has the name now. A failed sync of the directory is not
+    // asked about: a Retry would run the replacement again, and a second
+    // fsync after a failed one proves nothing; the caller tells the user.
+    HostError unasked;
+    if (sync_file(directory, drive, unasked) != Synced::Done ||
+        (directory != root.fd && sync_file(root.fd, drive, unasked) != Synced::Done))
+        return ReplaceResult::NotSynced;
     return ReplaceResult::Done;
 }
 
