@@ -52,9 +52,10 @@ void take_utf8(Utf8Scan& u, std::uint8_t b)
         return;
     }
     u.non_ascii = true;
-    // A glyph of a control byte (◙ is 0x0A) would be a control in the text.
+    // A glyph of a control byte (◙ is 0x0A) would be a control in the text,
+    // and the no-break space, the PC set's 0xFF, a blank.
     const auto byte = cp437_byte_of_glyph(u.code);
-    if (!byte || *byte < 0x80)
+    if (!byte || *byte < 0x80 || *byte == 0xFF)
         u.beyond_cp437 = true;
 }
 

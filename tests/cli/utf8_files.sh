@@ -45,6 +45,10 @@ cases = [
     ("ascii-in-place-macro", b"top\nplain\n", b"xtop\nplain\n", "xtop", "",
      {"profile": in_place, "typing": "<F2>macro a p /é/<Enter><F2>\n<Down><Ins>x<Ins><A-a>\n",
       "typed": in_place_refusal}),
+    # a no-break space (the PC set's FFh, a blank in the text) keeps the file
+    # byte for byte
+    ("utf8-no-break-space", "top\nCafé\u00a0!\n".encode(), "xtop\nCafé\u00a0!\n".encode(), "xtop", "",
+     {"typing": "<Down><Ins>x<Ins>\n"}),
     # UTF-8 shown byte by byte: a line of 139 bytes and more is split before
     # the character its 139th byte begins, loaded or merged
     ("utf8-bytes-split", ("top\n" + "€" * 50 + "\n").encode(),

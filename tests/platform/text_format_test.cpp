@@ -101,6 +101,7 @@ TEST(TextFormat, Utf8Kinds)
         {"em dash", "a \xe2\x80\x94 b\n"sv, true, bytes, 0, 7},                    // —
         {"emoji", "\xf0\x9f\x98\x80\n"sv, true, bytes, 0, 4},
         {"glyph of LF", "a\xe2\x97\x99" "b\n"sv, true, bytes, 0, 5},                  // ◙
+        {"no-break space", "caf\xc3\xa9\xc2\xa0!\n"sv, true, bytes, 0, 8},          // 0xFF in CP437
         {"CP437 bytes of a DOS file", "caf\x82 \xe2\x82\xac\r\n"sv, false, bytes, 0, 8},
         {"cut at the end", "\xe2\x82\xac \xe2\x82"sv, false, bytes, 0, 6},
         {"ASCII inside a character", "\xe2\x82" "a\xe2\x82\xac\n"sv, false, bytes, 0, 6},
