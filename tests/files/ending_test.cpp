@@ -426,68 +426,94 @@ TEST_F(Ending, DiskFullSwitchedToAnotherDriveSplitsTheOutputWithoutLoss)
 // A commit that fails takes back what the output took since the last one
 // (the fake reads those bytes back as zeros, as a host that dropped the
 // pages of a failed fsync): END writes them again, from the text that it
-// kept or from the input it reads again, never only syncs again.
+// kept or from the input it reads again, never only syncs again. In place
+// it writes them again over the same place, from the text it kept and the
+// block the guard held back at that commit.
 TEST_F(Ending, AFailedCommitIsWrittenAgainFromTheTextOrTheInput)
 {
     struct Case {
         const char *what;
+        Output output;
         std::uint16_t capacity;  // 0: the whole file in the buffer; else END passes the input
         std::vector<CommitResult> commits;
     };
     const Case cases[] = {
-        {"the text's commit", 0, {CommitResult::WriteAgain}},
-        {"the end mark's commit", 0, {CommitResult::Done, CommitResult::WriteAgain}},
-        {"the commit at the pass's end", 4096, {CommitResult::Done, CommitResult::WriteAgain}},
-        {"every commit once", 4096,
+        {"the text's commit", Output::Separate, 0, {CommitResult::WriteAgain}},
+        {"the end mark's commit", Output::Separate, 0, {CommitResult::Done, CommitResult::WriteAgain}},
+        {"the commit at the pass's end", Output::Separate, 4096,
+         {CommitResult::Done, CommitResult::WriteAgain}},
+        {"every commit once", Output::Separate, 4096,
          {CommitResult::WriteAgain, CommitResult::Done, CommitResult::WriteAgain}},
+        {"in place, the text's commit", Output::InPlace, 0, {CommitResult::WriteAgain}},
+        {"in place, the end's commit", Output::InPlace, 0,
+         {CommitResult::Done, CommitResult::WriteAgain}},
+        {"in place, the first segment's commit", Output::InPlace, 4096, {CommitResult::WriteAgain}},
+        {"in place, a later segment's commit", Output::InPlace, 4096,
+         {CommitResult::Done, CommitResult::Done, CommitResult::WriteAgain}},
+        {"in place, every other commit", Output::InPlace, 4096,
+         {CommitResult::WriteAgain, CommitResult::Done, CommitResult::WriteAgain,
+          CommitResult::Done, CommitResult::WriteAgain}},
     };
     const std::string file = numbered(1, 600, "\r\n", 20);
     for (const Case &c : cases) {
         test::FilesMachine fresh;
-        fresh.begin(file, Output::Separate, c.capacity);
+        fresh.begin(file, c.output, c.capacity);
         fresh.d.buffer.text.flags |= buffer_flag::modified;
         fresh.files.commit_results = c.commits;
         run_end(fresh.d);
+        const bool in_place = c.output == Output::InPlace;
         EXPECT_EQ(fresh.d.session.edit_mode, EditMode::FileEnded) << c.what;
-        EXPECT_EQ(fresh.files.text("A:OUT.TXT"), file + "\x1a") << c.what;
-        EXPECT_EQ(fresh.files.text("A:IN.TXT"), file) << c.what;
+        EXPECT_EQ(fresh.files.text(in_place ? "A:IN.TXT" : "A:OUT.TXT"), file + "\x1a") << c.what;
+        if (!in_place) {
+            EXPECT_EQ(fresh.files.text("A:IN.TXT"), file) << c.what;
+        }
         EXPECT_TRUE(fresh.files.commit_results.empty()) << c.what << ": every commit was asked";
     }
 }
 
 // A full disk learned at a commit is the disk-full dialog's: the full file
-// keeps what its last commit confirmed, exactly, and the other drive gets
-// all the rest; the user is told where the two parts are.
+// keeps what its last commit confirmed, exactly (in place the input is cut
+// there), and the other drive gets all the rest; the user is told where
+// the text is.
 TEST_F(Ending, DiskFullAtACommitGoesOnOnAnotherDriveFromTheLastOne)
 {
     const std::string file = numbered(1, 600, "\r\n", 20);
-    for (const std::uint16_t capacity : {std::uint16_t(0), std::uint16_t(4096)}) {
-        test::FilesMachine fresh;
-        std::vector<std::string> seen;
-        fresh.keyboard.on_wait = [&] { seen.push_back(fresh.row(25)); };
-        fresh.begin(file, Output::Separate, capacity);
-        fresh.d.buffer.text.flags |= buffer_flag::modified;
-        // In the pass the first commit (the buffer's text) succeeds.
-        fresh.files.commit_results = capacity == 0
-                                         ? std::vector{CommitResult::DiskFull}
-                                         : std::vector{CommitResult::Done, CommitResult::DiskFull};
-        fresh.keyboard.type("1B ");
-        run_end(fresh.d);
-        EXPECT_EQ(fresh.d.session.edit_mode, EditMode::FileEnded) << capacity;
-        // A full file that kept nothing is not named as the start: it goes,
-        // and the user is told that the whole text is on B.
-        const bool kept = fresh.files.has("A:OUT.TXT");
-        const std::string start = kept ? fresh.files.text("A:OUT.TXT") : "";
-        EXPECT_EQ(start, file.substr(0, start.size())) << "no byte counted that did not reach it";
-        EXPECT_EQ(start.empty(), capacity == 0) << "the buffer's first commit holds";
-        EXPECT_EQ(kept, !start.empty()) << capacity;
-        EXPECT_EQ(start + fresh.files.text("B:OUT.TXT"), file + "\x1a") << capacity;
-        EXPECT_EQ(fresh.files.text("A:IN.TXT"), file);
-        EXPECT_EQ(seen.back(),
-                  start.empty()
-                      ? "ERROR: Output MOVED by a full disk: the whole text is in B:OUT.TXT."
-                      : "ERROR: Output SPLIT by a full disk: start in A:OUT.TXT, rest in B:OUT.TXT.");
-    }
+    for (const bool in_place : {false, true})
+        for (const std::uint16_t capacity : {std::uint16_t(0), std::uint16_t(4096)}) {
+            const std::string what = std::string(in_place ? "in place, " : "") +
+                                     std::to_string(capacity);
+            const std::string name = in_place ? "IN.TXT" : "OUT.TXT";
+            test::FilesMachine fresh;
+            std::vector<std::string> seen;
+            fresh.keyboard.on_wait = [&] { seen.push_back(fresh.row(25)); };
+            fresh.begin(file, in_place ? Output::InPlace : Output::Separate, capacity);
+            fresh.d.buffer.text.flags |= buffer_flag::modified;
+            // In the pass the first commit (the buffer's text) succeeds.
+            fresh.files.commit_results =
+                capacity == 0 ? std::vector{CommitResult::DiskFull}
+                              : std::vector{CommitResult::Done, CommitResult::DiskFull};
+            fresh.keyboard.type("1B ");
+            run_end(fresh.d);
+            EXPECT_EQ(fresh.d.session.edit_mode, EditMode::FileEnded) << what;
+            // A full file of its own that kept nothing is not named as the
+            // start: it goes, and the user is told that the whole text is on B.
+            const bool kept = fresh.files.has("A:" + name);
+            EXPECT_EQ(kept, in_place || capacity != 0) << what;
+            const std::string start = kept ? fresh.files.text("A:" + name) : "";
+            EXPECT_EQ(start, file.substr(0, start.size()))
+                << what << ": no byte counted that did not reach it";
+            EXPECT_EQ(start.empty(), capacity == 0) << what << ": the buffer's first commit holds";
+            EXPECT_EQ(start + fresh.files.text("B:" + name), file + "\x1a") << what;
+            if (!in_place) {
+                EXPECT_EQ(fresh.files.text("A:IN.TXT"), file);
+            }
+            EXPECT_EQ(seen.back(),
+                      start.empty() ? "ERROR: Output MOVED by a full disk: the whole text is in B:" +
+                                          name + "."
+                                    : "ERROR: Output SPLIT by a full disk: start in A:" + name +
+                                          ", rest in B:" + name + ".")
+                << what;
+        }
 }
 
 // A full disk moved the text on to drive B, whose commit then fails: the
@@ -589,70 +615,6 @@ TEST_F(Ending, InPlaceDiskFullAtTheLastBlockCutsTheInputToWhatWasWritten)
     ASSERT_TRUE(ended());
     EXPECT_EQ(m.files.text("A:IN.TXT"), written.substr(0, 512));
     EXPECT_EQ(m.files.text("B:IN.TXT"), written.substr(512) + "\x1a");
-}
-
-// In place a failed commit loses what went over the input since the last
-// one (the fake reads those bytes back as zeros): END writes it again over
-// the same place, from the text it kept (and the block the guard held back
-// at that commit), and the input ends as the whole text.
-TEST_F(Ending, InPlaceAFailedCommitIsWrittenAgainOverTheInput)
-{
-    struct Case {
-        const char *what;
-        std::uint16_t capacity;  // 0: the whole file in the buffer; else END goes through segments
-        std::vector<CommitResult> commits;
-    };
-    const Case cases[] = {
-        {"the text's commit", 0, {CommitResult::WriteAgain}},
-        {"the end's commit", 0, {CommitResult::Done, CommitResult::WriteAgain}},
-        {"the first segment's commit", 4096, {CommitResult::WriteAgain}},
-        {"a later segment's commit", 4096,
-         {CommitResult::Done, CommitResult::Done, CommitResult::WriteAgain}},
-        {"every other commit", 4096,
-         {CommitResult::WriteAgain, CommitResult::Done, CommitResult::WriteAgain,
-          CommitResult::Done, CommitResult::WriteAgain}},
-    };
-    const std::string file = numbered(1, 600, "\r\n", 20);
-    for (const Case &c : cases) {
-        test::FilesMachine fresh;
-        fresh.begin(file, Output::InPlace, c.capacity);
-        fresh.d.buffer.text.flags |= buffer_flag::modified;
-        fresh.files.commit_results = c.commits;
-        run_end(fresh.d);
-        EXPECT_EQ(fresh.d.session.edit_mode, EditMode::FileEnded) << c.what;
-        EXPECT_EQ(fresh.files.text("A:IN.TXT"), file + "\x1a") << c.what;
-        EXPECT_TRUE(fresh.files.commit_results.empty()) << c.what << ": every commit was asked";
-    }
-}
-
-// A full disk learned at an in-place commit is the disk-full dialog's: the
-// input keeps exactly what its last commit confirmed (cut there), and the
-// other drive gets all the rest; END says where the text is.
-TEST_F(Ending, InPlaceDiskFullAtACommitGoesOnOnAnotherDriveFromTheLastOne)
-{
-    const std::string file = numbered(1, 600, "\r\n", 20);
-    for (const std::uint16_t capacity : {std::uint16_t(0), std::uint16_t(4096)}) {
-        test::FilesMachine fresh;
-        std::vector<std::string> seen;
-        fresh.keyboard.on_wait = [&] { seen.push_back(fresh.row(25)); };
-        fresh.begin(file, Output::InPlace, capacity);
-        fresh.d.buffer.text.flags |= buffer_flag::modified;
-        fresh.files.commit_results = capacity == 0
-                                         ? std::vector{CommitResult::DiskFull}
-                                         : std::vector{CommitResult::Done, CommitResult::DiskFull};
-        fresh.keyboard.type("1B ");
-        run_end(fresh.d);
-        EXPECT_EQ(fresh.d.session.edit_mode, EditMode::FileEnded) << capacity;
-        const std::string start = fresh.files.text("A:IN.TXT");
-        EXPECT_EQ(start, file.substr(0, start.size())) << "no byte counted that did not reach it";
-        EXPECT_EQ(start.empty(), capacity == 0) << "the first segment's commit holds";
-        EXPECT_EQ(start + fresh.files.text("B:IN.TXT"), file + "\x1a") << capacity;
-        EXPECT_EQ(seen.back(),
-                  start.empty()
-                      ? "ERROR: Output MOVED by a full disk: the whole text is in B:IN.TXT."
-                      : "ERROR: Output SPLIT by a full disk: start in A:IN.TXT, rest in B:IN.TXT.")
-            << capacity;
-    }
 }
 
 TEST_F(Ending, EndStopsWhenTheInputCannotBeReopenedAndLeavesItUnchanged)

@@ -20,13 +20,7 @@ printf '%s' '<Enter><F4><Down>Y<F3><F9><Down>NEW <F2>end<Enter>1C' >"$work/keys"
 tail -n +2 "$work/src.txt" >"$work/src.txt.rest"
 run fault src.txt "$veltrane" --fault A:syncfull
 
-ways=""
-if thin_drive "$work/real/a"; then
-    run real src.txt "$veltrane"
-    ways="real"
-else
-    echo "no thin-provisioned drive could be made here: only the injected fault is tested"
-fi
+run_thin a src.txt
 
 grep -q disk-error "$work/fault.log" && { echo "a disk error was raised"; fail=1; }
 grep -q "Output MOVED by a full disk: the whole text is in C:SRC.TXT." "$work/fault.dump" ||

@@ -16,13 +16,7 @@ merged_text 'end<Enter>1C'
 
 run fault "" "$veltrane" --fault B:syncfull
 
-ways=""
-if thin_drive "$work/real/b"; then
-    run real "" "$veltrane"
-    ways="real"
-else
-    echo "no thin-provisioned drive could be made here: only the injected fault is tested"
-fi
+run_thin b ""
 
 grep -q disk-error "$work/fault.log" && { echo "a disk error was raised"; fail=1; }
 grep -q "Output MOVED by a full disk: the whole text is in C:NEW.TXT." "$work/fault.dump" ||
