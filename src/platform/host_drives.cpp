@@ -190,10 +190,12 @@ bool HostFileSystem::watch_directory(int root, std::uint8_t drive, const struct 
     return true;
 }
 
-void HostFileSystem::take_watched_changes()
+bool HostFileSystem::take_watched_changes(std::uint8_t drive, std::span<const OwnChange> own)
 {
+    std::size_t matched = 0;
+    bool only_own = true;
     if (watcher < 0)
-        return;
+        return own.empty();
     alignas(inotify_event) std::array<char, 4096> events;
     for (;;) {
         const ssize_t got = ::read(watcher, events.data(), events.size());
@@ -207,23 +209,71 @@ void HostFileSystem::take_watched_changes()
                 d.watch = -1;
                 d.listing.watched = false;
             }
-            return;
+            return false;
         }
         if (got <= 0)
-            return;
+            return only_own && matched == own.size();
         for (ssize_t at = 0; at < got;) {
             inotify_event event{};
             std::memcpy(&event, events.data() + at, sizeof event);
+            const char* name = events.data() + at + sizeof event;
             at += ssize_t(sizeof event + event.len);
-            for (Drive& d : drives) {
-                if (d.watch != event.wd && (event.mask & IN_Q_OVERFLOW) == 0)
+            // The next of the drive's own changes, as the call made it.
+            // Another drive on the same directory has not taken it.
+            const bool own_change = drive < drive_count && event.wd == drives[drive].watch &&
+                                    matched < own.size() && event.mask == own[matched].kind &&
+                                    event.len > 0 && own[matched].host == std::string_view(name);
+            matched += own_change ? 1 : 0;
+            for (std::uint8_t d = 0; d < drive_count; ++d) {
+                if ((drives[d].watch != event.wd && (event.mask & IN_Q_OVERFLOW) == 0) ||
+                    (own_change && d == drive))
                     continue;
-                d.listing.watched = false;
-                if (event.mask & IN_IGNORED && d.watch == event.wd)
-                    d.watch = -1;
+                drives[d].listing.watched = false;
+                only_own = only_own && d != drive;
+                if (event.mask & IN_IGNORED && drives[d].watch == event.wd)
+                    drives[d].watch = -1;
             }
         }
     }
+}
+
+void HostFileSystem::note_own_change(int root, std::uint8_t drive, std::string gone,
+                                     std::string added)
+{
+    // The watch tells each change as it is made: a rename as the name it
+    // leaves and the one it takes (an entry it replaces goes unsaid), a
+    // private file made again as its delete and its create.
+    std::array<OwnChange, 2> changes{};
+    std::size_t count = 0;
+    if (!gone.empty() && !added.empty() && gone != added) {
+        changes[count++] = {IN_MOVED_FROM, gone};
+        changes[count++] = {IN_MOVED_TO, added};
+    } else {
+        if (!gone.empty())
+            changes[count++] = {IN_DELETE, gone};
+        if (!added.empty())
+            changes[count++] = {IN_CREATE, added};
+    }
+    DriveListing& kept = drives[drive].listing;
+    const bool watched = kept.watched;
+    struct stat stamps {};
+    // Only a listing that stood for the directory until the change, and a
+    // watch that saw nothing else, say what the directory holds now.
+    if (!take_watched_changes(drive, std::span(changes.data(), count)) || !watched ||
+        ::fstat(root, &stamps) != 0) {
+        kept.watched = false;
+        return;
+    }
+    std::vector<std::string> hosts;
+    hosts.reserve(kept.names.size() + 1);
+    for (ListedName& entry : kept.names)
+        if (entry.host != gone)
+            hosts.push_back(std::move(entry.host));
+    if (!added.empty() && std::find(hosts.begin(), hosts.end(), added) == hosts.end())
+        hosts.push_back(std::move(added));
+    kept.names = assign_short_names(std::move(hosts), drives[drive].names);
+    kept.trusted = false;  // the watch keeps it
+    note_directory_state(kept, stamps);
 }
 
 bool HostFileSystem::same_directory_state(const DriveListing& kept, const struct stat& stamps)

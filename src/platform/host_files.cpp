@@ -217,8 +217,10 @@ std::uint8_t HostFileSystem::create_ordinary(FileControlBlock& fcb, int root, st
     } else {
         if (faults.fails(drive, DriveFaultKind::DirFull))
             return 0xFF;
-        fd = ::openat(root, new_host_name(drive, name).c_str(),
-                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const std::string host = new_host_name(drive, name);
+        fd = ::openat(root, host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            note_own_change(root, drive, "", host);
     }
     if (fd < 0) {
         raise_directory_error(errno, error);
@@ -265,6 +267,7 @@ std::uint8_t HostFileSystem::try_remove(std::uint8_t drive, const ShortName& nam
         raise_directory_error(errno, error);
         return 0xFF;
     }
+    note_own_change(root.fd, drive, entry->host, "");
     if (sized)
         faults.resize(drive, std::uint64_t(info.st_size), 0);
     let_go(std::uint64_t(info.st_dev), std::uint64_t(info.st_ino));
@@ -300,10 +303,12 @@ std::uint8_t HostFileSystem::try_rename(std::uint8_t drive, const ShortName& fro
         error.raise(0x00, true);
         return 0xFF;
     }
-    if (rename_no_replace(root.fd, entry->host, new_host_name(drive, to)) != 0) {
+    const std::string to_host = new_host_name(drive, to);
+    if (rename_no_replace(root.fd, entry->host, to_host) != 0) {
         raise_directory_error(errno, error);
         return 0xFF;
     }
+    note_own_change(root.fd, drive, entry->host, to_host);
     return 0;
 }
 

@@ -304,9 +304,21 @@ private:
     // A watch on the directory open as root (stamped so) where its file
     // system tells every change of it to the watch; false when there is none.
     bool watch_directory(int root, std::uint8_t drive, const struct stat& stamps);
+    // A change to a directory's entries that a call of ours made: an
+    // inotify event's kind and the host name it names.
+    struct OwnChange {
+        std::uint32_t kind = 0;
+        std::string_view host;
+    };
     // Takes the changes the watches saw: the listings they touch are
-    // watched no longer.
-    void take_watched_changes();
+    // watched no longer, but for the drive's own changes, in their order.
+    // True when those were seen and nothing else on the drive.
+    bool take_watched_changes(std::uint8_t drive = drive_count, std::span<const OwnChange> own = {});
+    // After a call of ours removed the host name gone and/or made added on
+    // the drive ("" for none): the kept listing takes the change itself
+    // while the watch shows no other, else it is read again at the next call.
+    // The entries of the listing the call found are gone with it.
+    void note_own_change(int root, std::uint8_t drive, std::string gone, std::string added);
     static void note_directory_state(DriveListing& kept, const struct stat& stamps);
     // The host name of the entry a block names, or the name a new one would
     // get; false for no drive or name of ours.

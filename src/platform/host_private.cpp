@@ -26,6 +26,7 @@ std::uint8_t HostFileSystem::create_private_file(FileControlBlock& fcb, int root
                                                  const ListedName* entry)
 {
     std::string host = new_host_name(drive, name);
+    std::string gone;  // a stale file of ours unlinked first
     if (entry != nullptr) {
         struct stat old {};
         if (::fstatat(root, entry->host.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0 ||
@@ -34,11 +35,13 @@ std::uint8_t HostFileSystem::create_private_file(FileControlBlock& fcb, int root
             return 0xFF;  // not a stale file of ours: left alone
         faults.resize(drive, std::uint64_t(old.st_size), 0);
         host = entry->host;
+        gone = host;
     } else if (faults.fails(drive, DriveFaultKind::DirFull)) {
         return 0xFF;
     }
     const int fd = ::openat(root, host.c_str(),
                             O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    note_own_change(root, drive, gone, fd >= 0 ? host : "");
     struct stat info {};
     if (fd < 0 || ::fstat(fd, &info) != 0) {
         if (fd >= 0)

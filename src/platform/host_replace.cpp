@@ -212,6 +212,10 @@ ReplaceResult HostFileSystem::try_replace(std::uint8_t drive, const ShortName& f
     } else if (backup == nullptr) {
         faults.resize(drive, std::uint64_t(info.st_size), 0);  // the old file's space comes back
     }
+    // A rename within the directory, with no backup made before it: the
+    // listing follows it. Else it is read again.
+    if (backup == nullptr && !through_link)
+        note_own_change(root.fd, drive, fresh_entry->host, hard_linked ? "" : target_name);
     let_go(std::uint64_t(text_info.st_dev), std::uint64_t(text_info.st_ino));
     // The new text has the name now. A failed sync of the directory is not
     // asked about: a Retry would run the replacement again, and a second

@@ -162,6 +162,53 @@ TEST_F(Files, ChangesMadeOutsideShowInTheNextCallByName)
     }
 }
 
+// Each call by name right after the editor's own create, rename, delete
+// and replace finds the directory as it is now, aliases included; so does
+// a second editor on the same directory, which lists it afresh.
+TEST_F(Files, CallsByNameFollowTheEditorsOwnChanges)
+{
+    put("a/long file name.txt", "long");
+    put("a/big.txt", "old text");
+    ASSERT_TRUE(configure());
+    EXPECT_EQ(read_all("LONGFI~1.TXT"), "long");
+    make("mine.txt", "mine");
+    EXPECT_EQ(read_all("mine.txt"), "mine");
+    make("LONGFI~2.TXT", "two");
+    EXPECT_EQ(read_all("LONGFI~2.TXT"), "two");
+    EXPECT_EQ(read_all("LONGFI~1.TXT"), "long");
+    EXPECT_EQ(rename("mine.txt", "ours.txt"), 0);
+    EXPECT_EQ(read_all("mine.txt"), "<missing>");
+    EXPECT_EQ(read_all("ours.txt"), "mine");
+    EXPECT_EQ(rename("ours.txt", "mine.txt"), 0);
+    EXPECT_EQ(read_all("mine.txt"), "mine");
+    FileControlBlock gone = fcb("mine.txt");
+    EXPECT_EQ(files.remove(gone), 0);
+    EXPECT_EQ(read_all("mine.txt"), "<missing>");
+    FileControlBlock checkpoint = fcb("$$edit$$.ckp");
+    for (int round = 0; round < 2; ++round) {  // new, then made again over the stale one
+        ASSERT_EQ(files.create_private(checkpoint), 0);
+        ASSERT_EQ(files.close(checkpoint), 0);
+        EXPECT_EQ(read_all("$$edit$$.ckp"), "");
+    }
+    make("big.tmp", "new text");
+    EXPECT_EQ(files.replace(fcb("big.tmp"), fcb("big.txt"), nullptr), ReplaceResult::Done);
+    EXPECT_EQ(read_all("big.tmp"), "<missing>");
+    EXPECT_EQ(read_all("big.txt"), "new text");
+    put("a/long name too.txt", "too");
+    EXPECT_EQ(read_all("LONGNA~1.TXT"), "too");
+    EXPECT_EQ(names("a"), (std::vector<std::string>{"$$edit$$.ckp", "big.txt", "long file name.txt",
+                                                    "long name too.txt", "longfi~2.txt"}));
+    HostFileSystem second;
+    EventLog second_log;
+    std::string error;
+    ASSERT_TRUE(second.configure({"", "", "", ""}, (top / "a").string(), {}, second_log, process,
+                                 error));
+    second.set_transfer_address(area);
+    EXPECT_EQ(read_all("LONGFI~2.TXT", second), "two");
+    EXPECT_EQ(read_all("LONGFI~1.TXT", second), "long");
+    EXPECT_EQ(read_all("big.txt", second), "new text");
+}
+
 // The directory's stamps as a kept listing compares them.
 std::pair<timespec, timespec> stamps_of(const std::filesystem::path& dir)
 {
