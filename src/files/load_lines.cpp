@@ -26,6 +26,9 @@ using namespace std::string_view_literals;
 namespace {
 
 constexpr std::uint8_t text_end = 0x1A;
+// What the first byte of a UTF-8 character may need beyond its own: three
+// more bytes and the line end of a split inside it.
+constexpr std::size_t utf8_room = 4;
 
 constexpr MessageString split_warning =
     "\x1b\x05" "WARNING:" "\x1b\x00"
@@ -71,8 +74,11 @@ void take_run(Loader& l)
     FileSlot& in = l.input;
     const std::uint8_t* from = in.read_area.data() + in.read_cursor;
     std::size_t limit = std::min<std::size_t>(in.read_count, longest_line - l.piece);
+    // UTF-8 kept byte for byte takes its last characters before the
+    // capacity one at a time, so that the capacity never cuts one.
+    const std::size_t held = in.format.utf8_as_bytes ? utf8_room : 0;
     const std::size_t room = l.text.capacity - l.store;
-    limit = std::min(limit, room > 0 ? room - 1 : 0);
+    limit = std::min(limit, room > held ? room - held - 1 : 0);
     // Sixteen bytes are copied as they are searched; those past the run lie
     // within the limit, in the free room after the text, and go again.
     std::uint8_t* const to = l.text.bytes.data() + l.store;
@@ -109,8 +115,12 @@ void take_byte(Loader& l)
         return;
     }
     const LoadedByte loaded = load_byte(b, l.piece);
-    // A character needs room for a closing line end after it as well.
-    const std::uint32_t needed = loaded.count + (loaded.ends_line ? 0u : 1u);
+    // A character needs room for a closing line end after it as well; in
+    // UTF-8 kept byte for byte the first byte of a character needs room for
+    // the whole character (and a split inside it).
+    std::uint32_t needed = loaded.count + (loaded.ends_line ? 0u : 1u);
+    if (in.format.utf8_as_bytes && b >= 0xC0)
+        needed += (b >= 0xF0 ? 3u : b >= 0xE0 ? 2u : 1u) + 1u;
     if (loaded.count != 0 && l.store + needed > l.text.capacity) {
         l.stop = Stop::Done;  // the byte stays for the next load
         return;

@@ -8,7 +8,7 @@
 # disk; the checkpoint and a profile stay byte for byte.
 veltrane=$1
 exec python3 - "$veltrane" "$(dirname "$0")/../scenarios" <<'EOF'
-import os, subprocess, sys, tempfile
+import os, random, subprocess, sys, tempfile
 
 veltrane = os.path.abspath(sys.argv[1])
 # A profile that sets EDIT IN PLACE; it holds bytes beyond ASCII.
@@ -199,5 +199,22 @@ for name, given, written, row, message, *more in cases:
               f"{len(written)}), first difference at {at}: {got[at:at+8]!r} "
               f"for {written[at:at+8]!r}")
         fail = 1
+
+# A line of UTF-8 shown byte by byte longer than the buffer: each segment
+# ends between two characters, and END writes UTF-8 whose bytes without
+# the line ends of the splits are the file's.
+random.seed(4)
+given = ("".join(random.choice("é€a─") for _ in range(150000)) + "\n").encode()
+name = "utf8-bytes-one-long-line"
+status, _, files = run(given, start + "<Esc><F2>END<Enter>Y" + "<Esc>" * 40, {})
+got = files.get("text.txt", b"")
+try:
+    got.decode()
+except UnicodeDecodeError as error:
+    print(f"{name}: END wrote no UTF-8: {error}")
+    fail = 1
+if got.replace(b"\n", b"") != given.replace(b"\n", b""):
+    print(f"{name}: END wrote other bytes ({len(got)} of them)")
+    fail = 1
 sys.exit(fail)
 EOF
