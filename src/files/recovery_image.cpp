@@ -203,6 +203,8 @@ bool resume_slots(DataArea& data, const RecoveryImageHeader& header)
     output.format.encoding = TextEncoding(header.encoding);
     if ((header.flags & recovery_flag::new_input) != 0)
         input.format = output.format;  // the text's format is the new text's
+    // The output opened again was taken for UTF-8 when it holds ASCII alone.
+    data.platform.files.set_text_format(output.fcb, output.format);
     output.write_position = written;
     output.write_cursor = cursor;
     output.write_free = std::uint16_t(output.write_size - cursor);

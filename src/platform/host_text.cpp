@@ -60,7 +60,15 @@ void HostFileSystem::take_format(OpenFile& file, FileControlBlock& fcb, const Te
 void HostFileSystem::set_text_format(FileControlBlock& fcb, const TextFormat& format)
 {
     OpenFile* file = handle_of(fcb);
-    if (file == nullptr || is_utf8(*file) || format.encoding != TextEncoding::Utf8)
+    if (file == nullptr)
+        return;
+    if (format.encoding != TextEncoding::Utf8) {
+        // A file of ASCII alone is either kind: bytes for a text of bytes.
+        if (is_utf8(*file) && !transcoded(*file))
+            file->format.encoding = TextEncoding::Bytes;
+        return;
+    }
+    if (is_utf8(*file))
         return;
     if (file->size != 0) {
         // A file opened again (the extract file between writes) is UTF-8

@@ -77,20 +77,21 @@ check_new_text_recovered()
         ! image_there || { echo "$name: a new text: $(ls -a "$work")"; return 1; }
 }
 
-# A UTF-8 input (LINES lines of é and ─) has its image taken at the next
-# start and rebuilt as UTF-8: all in the buffer (the input closed after
-# its last block) and larger than the buffer (the input still open). One
-# é is typed over the first letter, then 200 keys that change nothing.
-check_utf8_input_recovered()
+# An input of LINES lines of é and ─, in UTF-8 or (ENCODE) CP437 bytes,
+# has its image taken at the next start and rebuilt in its own kind: all in
+# the buffer (the input closed after its last block) and larger than the
+# buffer (the input still open). One é is typed over the first letter, then
+# 200 keys that change nothing.
+check_input_recovered()
 {
-    local name=$1 lines=$2 keys='<Enter><Enter><F9><Down>é' i
+    local name=$1 lines=$2 encode=$3 keys='<Enter><Enter><F9><Down>é' i
     rm -f "$work"/notes.* "$work"/.veltrane-* "$work"/*.ckp
-    seq "$lines" | sed 's/.*/Café ─ & au lait/' >"$work/notes.txt"
+    seq "$lines" | sed 's/.*/Café ─ & au lait/' | $encode >"$work/notes.txt"
     for i in $(seq 100); do keys="$keys"'<Right><Left>'; done
     headless "$keys" >/dev/null
     image_there || { echo "$name: no image"; return 1; }
     recovered_at_next_start "$name" || return 1
-    cmp -s "$work/notes.txt.save" <(sed '1s/^C/é/' "$work/notes.txt") ||
+    cmp -s "$work/notes.txt.save" <(seq "$lines" | sed 's/.*/Café ─ & au lait/; 1s/^C/é/' | $encode) ||
         { echo "$name: notes.txt.save holds: $(head -c 40 "$work/notes.txt.save" | od -c)"; return 1; }
 }
 
@@ -141,8 +142,10 @@ keys=; for i in $(seq 5); do keys="$keys"'abcdéfgh<Enter>'; done
 keys="$keys"'<F2>put<Enter><F2>'; for i in $(seq 70); do keys="$keys"'xyzé'; done
 check_new_text_recovered utf8 "$keys" "$(printf 'abcd\303\251fgh\n%.0s' 1 2 3 4 5; printf 'xyz\303\251')" ||
     fail=1
-check_utf8_input_recovered utf8-in-buffer 100 || fail=1
-check_utf8_input_recovered utf8-beyond-buffer 8000 || fail=1
+check_input_recovered utf8-in-buffer 100 cat || fail=1
+check_input_recovered utf8-beyond-buffer 8000 cat || fail=1
+check_input_recovered dos-in-buffer 100 "iconv -f UTF-8 -t CP437" || fail=1
+check_input_recovered dos-beyond-buffer 8000 "iconv -f UTF-8 -t CP437" || fail=1
 make_image || exit 1
 shown=$(cp "$work/good.rcv" "$good_name" && headless '<Enter>')
 case $shown in *RECOVER*) ;; *) echo "the good image is not offered: $shown"; fail=1 ;; esac
