@@ -539,8 +539,9 @@ bool reopen_slot(DataArea& data, FileSlot& slot)
         if (result == 0 && !passed) {
             set_record_size_1(slot.fcb);
             slot.status |= slot_status::open;
-            // The new handle reads a UTF-8 file as UTF-8 again, in characters.
-            if (slot.format.encoding == TextEncoding::Utf8)
+            // The new handle reads a UTF-8 file as UTF-8 again, in characters;
+            // a file of ASCII alone is its own bytes and is not scanned again.
+            if (slot.format.encoding == TextEncoding::Utf8 && slot.format.beyond_ascii)
                 data.platform.files.set_text_format(slot.fcb, slot.format);
             return true;
         }
