@@ -121,12 +121,7 @@ bool cut_input_after_switch(DataArea& data)
         return true;
     if (!reopen_slot(data, input))
         return false;
-    begin_dos_call(data, input);
-    std::array<std::uint8_t, 4>& record = input.fcb.random_record;
-    for (std::size_t i = 0; i < 4; ++i)
-        record[i] = std::uint8_t(input.write_position >> (8 * i));
-    std::uint16_t none = 0;
-    (void)data.platform.files.random_block_write(input.fcb, none);
+    cut_file_at(data, input, input.write_position);
     const bool passed = took_pending_error(data);
     close_slot(data, input);
     return !passed;

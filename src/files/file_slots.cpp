@@ -16,7 +16,6 @@ namespace veltrane {
 
 namespace {
 
-constexpr std::uint32_t largest_position = 0xFFFFFFFFu;
 
 // Bytes 12 to 36 of the block: everything DOS keeps about an open file.
 void clear_block_tail(FileControlBlock& fcb)
@@ -208,10 +207,7 @@ void back_to_commit(DataArea& data, FileSlot& slot)
     slot.write_free = std::uint16_t(slot.write_size - slot.write_cursor);
     if ((slot.status & slot_status::in_place) != 0 || (slot.status & slot_status::open) == 0)
         return;
-    begin_dos_call(data, slot);
-    store_le32(slot.fcb.random_record, slot.committed);
-    std::uint16_t none = 0;
-    (void)data.platform.files.random_block_write(slot.fcb, none);
+    cut_file_at(data, slot, slot.committed);
     (void)took_pending_error(data);
 }
 
@@ -253,6 +249,14 @@ void read_pass_again(DataArea& data)
     input.read_count = 0;
     input.status &= std::uint8_t(~(slot_status::at_eof | slot_status::last_block |
                                    slot_status::buffer_valid));
+}
+
+void cut_file_at(DataArea& data, FileSlot& slot, std::uint32_t position)
+{
+    begin_dos_call(data, slot);
+    store_le32(slot.fcb.random_record, position);
+    std::uint16_t none = 0;
+    (void)data.platform.files.random_block_write(slot.fcb, none);
 }
 
 void init_file_slots(FileState& files)
@@ -451,12 +455,8 @@ bool close_final(DataArea& data, FileSlot& slot)
     if (!write_text_block(data, target))
         return false;
     // In place the old tail goes before the commit, which then confirms it.
-    if ((target->status & slot_status::in_place) != 0) {
-        begin_dos_call(data, *target);
-        store_le32(target->fcb.random_record, target->write_position);
-        std::uint16_t none = 0;
-        (void)data.platform.files.random_block_write(target->fcb, none);
-    }
+    if ((target->status & slot_status::in_place) != 0)
+        cut_file_at(data, *target, target->write_position);
     // The text's own file is committed first: the end mark is all its
     // writer has not committed, and is written again after a failed commit.
     if (commits_text(data, *target) && commit_text(data, target) != CommitOutcome::Done)

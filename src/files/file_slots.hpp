@@ -37,6 +37,9 @@ void init_file_slots(FileState& files);
 // has one, blanks to 14.
 void format_slot_name(const FileSlot& slot, std::span<std::uint8_t, 15> destination);
 
+// The largest position the 32-bit records reach: a file ends below it.
+constexpr std::uint32_t largest_position = 0xFFFFFFFFu;
+
 // The slot's drive, 1 = A:; the default drive for a block that names none.
 std::uint8_t drive_number(DataArea& data, const FileSlot& slot);
 
@@ -46,6 +49,10 @@ void begin_dos_call(DataArea& data, const FileSlot& slot);
 // After the call: true when the user answered P to a disk error during it;
 // the note is cleared.
 [[nodiscard]] bool took_pending_error(DataArea& data);
+
+// Sets the file's size to `position` (a write of no bytes there). A disk
+// error it meets is left for took_pending_error.
+void cut_file_at(DataArea& data, FileSlot& slot, std::uint32_t position);
 
 // False, with the message, for a file whose size (as DOS reports it in the
 // block, 0xFFFFFFFF from 4 GB on) the 32-bit positions cannot cover. The

@@ -11,8 +11,6 @@ namespace veltrane {
 
 namespace {
 
-constexpr std::uint64_t largest_position = 0xFFFFFFFFu;
-
 // Every line of the rest comes out as it went in: bytes for bytes (CP437
 // bytes both, or UTF-8 both and the input ASCII alone), nothing dropped or
 // split, the line ends of the output those of the input.
@@ -63,10 +61,7 @@ PassedLines pass_unchanged_lines(DataArea& data)
     // The copy is taken back: the input is read again from where it began,
     // and the output ends where its written bytes end.
     input.read_position = from;
-    begin_dos_call(data, output);
-    store_le32(output.fcb.random_record, output.write_position);
-    std::uint16_t none = 0;
-    (void)data.platform.files.random_block_write(output.fcb, none);
+    cut_file_at(data, output, output.write_position);
     return PassedLines::Failed;
 }
 
