@@ -62,7 +62,7 @@ constexpr MessageString ascii_in_place_refusal =
 
 // A typed character beyond ASCII that the text does not take: the reject
 // click and the message (the command line takes it: its arguments are CP437).
-bool refused_in_utf8_bytes(FieldEntry& e, std::uint8_t c)
+bool refused_beyond_ascii(FieldEntry& e, std::uint8_t c)
 {
     const DataArea& data = e.data;
     const EditMode mode = data.session.edit_mode;
@@ -194,7 +194,7 @@ bool step_right(FieldEntry& e)
 
 int type_character(FieldEntry& e, std::uint8_t c)
 {
-    if (refused_in_utf8_bytes(e, c))
+    if (refused_beyond_ascii(e, c))
         return stay;
     // A paste goes in as typing in the insert state would, its Esc as text.
     bool insert = insert_state(e) || e.pasted || (e.on_tab(e.cursor) && c != 0x09);
@@ -295,7 +295,7 @@ int insert_macro_text(FieldEntry& e)
     const auto& bytes = e.data.options.macros[number].bytes;
     const int length = std::min(bytes[1] | (bytes[2] << 8), int(bytes.size()) - 3);
     const auto macro_text = std::span(bytes).subspan(3, std::size_t(std::max(length, 0)));
-    if (!macro_text.empty() && refused_in_utf8_bytes(e, std::ranges::max(macro_text)))
+    if (!macro_text.empty() && refused_beyond_ascii(e, std::ranges::max(macro_text)))
         return stay;  // typed in, a character beyond ASCII would be refused
     const int room = e.n - e.cursor;
     int width = 0;
