@@ -29,9 +29,9 @@ struct StopBytes {
     }();
 };
 
-// Where in sixteen bytes the first stop byte is (16: none).
+// A bit for each of sixteen bytes, set where the byte is a stop byte.
 template <bool from_0x80, std::uint8_t... stops>
-int first_stop_of_16(const std::uint8_t* at)
+unsigned stop_mask_of_16(const std::uint8_t* at)
 {
     using Lanes = std::uint8_t __attribute__((vector_size(16)));
     using SignedLanes = std::int8_t __attribute__((vector_size(16)));
@@ -42,19 +42,31 @@ int first_stop_of_16(const std::uint8_t* at)
     if constexpr (from_0x80)
         hits |= reinterpret_cast<SignedLanes&>(lanes) < 0;
 #if defined(__SSE2__)
-    const auto mask = unsigned(_mm_movemask_epi8(reinterpret_cast<__m128i>(hits)));
-    return mask != 0 ? std::countr_zero(mask) : 16;
+    return unsigned(_mm_movemask_epi8(reinterpret_cast<__m128i>(hits)));
 #else
-    std::array<std::uint64_t, 2> words;
-    std::memcpy(words.data(), &hits, sizeof words);
-    for (int half = 0; half < 2; ++half) {
-        const std::uint64_t word = words[std::size_t(half)];
-        if (word != 0)
-            return half * 8 + (std::endian::native == std::endian::little ? std::countr_zero(word)
-                                                                         : std::countl_zero(word)) / 8;
-    }
-    return 16;
+    unsigned mask = 0;
+    for (int lane = 0; lane < 16; ++lane)
+        mask |= unsigned(hits[lane] != 0) << lane;
+    return mask;
 #endif
+}
+
+// The same for sixty-four bytes.
+template <bool from_0x80, std::uint8_t... stops>
+std::uint64_t stop_mask_of_64(const std::uint8_t* at)
+{
+    std::uint64_t mask = 0;
+#pragma GCC unroll 4
+    for (int quarter = 0; quarter < 4; ++quarter)
+        mask |= std::uint64_t(stop_mask_of_16<from_0x80, stops...>(at + 16 * quarter)) << (16 * quarter);
+    return mask;
+}
+
+// Where in sixteen bytes the first stop byte is (16: none).
+template <bool from_0x80, std::uint8_t... stops>
+int first_stop_of_16(const std::uint8_t* at)
+{
+    return std::countr_zero(stop_mask_of_16<from_0x80, stops...>(at) | 0x10000u);
 }
 
 // The first stop byte in [at, end), or end when there is none.

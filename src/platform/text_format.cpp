@@ -3,6 +3,7 @@
 #include "platform/text_format.hpp"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/byte_search.hpp"
 #include "platform/cp437.hpp"
@@ -118,13 +119,12 @@ TextFormat format_of(const ScanCounts& c, std::uint32_t last_line, bool other_en
     return format;
 }
 
-} // namespace
-
-void scan_text(FormatScan& scan, std::span<const std::uint8_t> bytes)
+// The bytes one by one, a run of plain ones at a time.
+void scan_bytes(FormatScan& scan, const std::uint8_t* at, const std::uint8_t* const end,
+                std::uint64_t offset)
 {
-    const std::uint8_t* at = bytes.data();
-    const std::uint8_t* const end = at + bytes.size();
     ScanCounts& c = scan.counts;
+    const std::uint8_t* const start = at;
     while (at < end) {
         const std::uint8_t* run = next_special(at, end);
         if (run != at) {
@@ -136,9 +136,73 @@ void scan_text(FormatScan& scan, std::span<const std::uint8_t> bytes)
             if (at == end)
                 break;
         }
-        take_special(scan, *at, scan.size + std::uint64_t(at - bytes.data()));
+        take_special(scan, *at, offset + std::uint64_t(at - start));
         ++at;
     }
+}
+
+// Sixty-four bytes of ASCII with neither NUL nor 0x1A nor a lone CR, the
+// common case, taken at once from their masks of line ends and CRs; any
+// other block (or one inside a UTF-8 character) goes byte by byte. Returns
+// whether it was taken.
+bool scan_plain_block(FormatScan& scan, const std::uint8_t* at, std::uint64_t offset)
+{
+    if (scan.utf8.pending != 0 || stop_mask_of_64<true, 0x00, mark>(at) != 0)
+        return false;
+    ScanCounts& c = scan.counts;
+    const std::uint64_t lfs = stop_mask_of_64<false, lf>(at);
+    const std::uint64_t crs = stop_mask_of_64<false, cr>(at);
+    // Bit i: the byte before byte i is a CR. Each is followed by an LF,
+    // and the line's bytes leave out the one before each LF in the block.
+    const std::uint64_t after_cr = (crs << 1) | (c.pending_cr ? 1u : 0u);
+    if ((after_cr & ~lfs) != 0)
+        return false;
+    // The counts in locals: the stores through `at` could alias them.
+    std::uint32_t line = c.line;
+    std::uint32_t line_tails = c.line_tails;
+    std::uint32_t longest = c.longest;
+    std::uint32_t longest_chars = c.longest_chars;
+    unsigned line_ends = 0;
+    unsigned crlf_ends = 0;
+    unsigned from = 0;  // where the line not yet ended goes on in the block
+    for (std::uint64_t ends = lfs; ends != 0; ends &= ends - 1) {
+        const auto lf_at = unsigned(std::countr_zero(ends));
+        const bool crlf = (after_cr >> lf_at & 1) != 0;
+        ++line_ends;
+        crlf_ends += crlf ? 1u : 0u;
+        line += lf_at - from - (crlf && lf_at != 0 ? 1u : 0u);
+        longest = std::max(longest, line);
+        longest_chars = std::max(longest_chars, line - line_tails);
+        line = 0;
+        line_tails = 0;
+        from = lf_at + 1;
+    }
+    if (lfs != 0 && scan.first_end == 0)
+        scan.first_end = std::uint8_t((after_cr & lfs & -lfs) != 0 ? 2 : 1);
+    c.crlf_ends += crlf_ends;
+    c.lf_ends += line_ends - crlf_ends;
+    c.pending_cr = (crs >> 63) != 0;
+    c.line = line + 64 - from - (c.pending_cr ? 1u : 0u);
+    c.line_tails = line_tails;
+    c.longest = longest;
+    c.longest_chars = longest_chars;
+    if (lfs != 0)
+        c.lines_end = offset + 64 - unsigned(std::countl_zero(lfs));
+    return true;
+}
+
+} // namespace
+
+void scan_text(FormatScan& scan, std::span<const std::uint8_t> bytes)
+{
+    const std::uint8_t* at = bytes.data();
+    const std::uint8_t* const end = at + bytes.size();
+    for (; end - at >= 64; at += 64) {
+        const std::uint64_t offset = scan.size + std::uint64_t(at - bytes.data());
+        if (!scan_plain_block(scan, at, offset))
+            scan_bytes(scan, at, at + 64, offset);
+    }
+    scan_bytes(scan, at, end, scan.size + std::uint64_t(at - bytes.data()));
     if (!bytes.empty())
         scan.last_byte = bytes.back();
     scan.size += bytes.size();

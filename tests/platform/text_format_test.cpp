@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -155,6 +156,62 @@ TEST(TextFormat, EachByteThatMattersAtEveryPlace)
                 EXPECT_EQ(cut.longest_line, 120u) << where();
             }
         }
+}
+
+// Sixty-four bytes of plain ASCII are taken at once, any other byte by
+// byte: random files dense in line ends, CRs and the bytes that matter,
+// taken whole and a byte at a time, come out the same in every field.
+TEST(TextFormat, BlocksTakenWholeAgreeWithBytesOneByOne)
+{
+    struct Mix {
+        std::string_view name, alphabet;
+    };
+    const Mix mixes[] = {
+        {"LF", "aaaaaaa\t\n"sv},
+        {"CR LF", "aaaaa\r\n\r\n"sv},
+        {"lone CRs", "aaaa\r\r\n"sv},
+        {"line ends of both kinds", "aaaaaaaaaaaaaaaaaaaaaa\r\n\n"sv},
+        {"NUL, 0xFF and 0x1A", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n\n\0\xff\x1a"sv},
+        {"UTF-8", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n\xc3\xa9"sv},
+    };
+    std::mt19937 random(19);
+    for (const Mix& mix : mixes)
+        for (int file_number = 0; file_number < 300; ++file_number) {
+            std::string file(std::size_t(random() % 400), 'a');
+            for (char& b : file)
+                b = mix.alphabet[random() % mix.alphabet.size()];
+            const TextFormat whole = scanned(file);
+            const TextFormat bytes = scanned(file, 1);
+            const auto where = [&] { return std::string(mix.name) + " " + std::to_string(file_number); };
+            EXPECT_EQ(whole.line_end, bytes.line_end) << where();
+            EXPECT_EQ(whole.end_mark, bytes.end_mark) << where();
+            EXPECT_EQ(whole.encoding, bytes.encoding) << where();
+            EXPECT_EQ(whole.changed_bytes, bytes.changed_bytes) << where();
+            EXPECT_EQ(whole.unread_after_mark, bytes.unread_after_mark) << where();
+            EXPECT_EQ(whole.longest_line, bytes.longest_line) << where();
+            EXPECT_EQ(whole.utf8_as_bytes, bytes.utf8_as_bytes) << where();
+            EXPECT_EQ(whole.text_size, bytes.text_size) << where();
+            EXPECT_EQ(whole.beyond_ascii, bytes.beyond_ascii) << where();
+            EXPECT_EQ(whole.lines_end, bytes.lines_end) << where();
+        }
+}
+
+// A line's end (CR and LF, or LF) at every place of a block and across
+// two: its length is its bytes before the line end.
+TEST(TextFormat, LineEndsAtEveryPlaceOfABlock)
+{
+    for (const std::string_view eol : {"\n"sv, "\r\n"sv})
+        for (std::size_t before = 0; before <= 64; ++before)
+            for (const std::size_t length : {1u, 62u, 63u, 64u, 65u, 127u, 128u, 150u}) {
+                const std::string file = std::string(before, 'x') + std::string(eol) +
+                                         std::string(length, 'a') + std::string(eol) + "b" + std::string(eol);
+                const auto where = [&] { return std::to_string(eol.size()) + " " + std::to_string(before) + " " + std::to_string(length); };
+                const TextFormat f = scanned(file);
+                EXPECT_EQ(f.longest_line, std::max(before, length)) << where();
+                EXPECT_EQ(f.line_end, eol.size() == 2 ? LineEnd::CrLf : LineEnd::Lf) << where();
+                EXPECT_FALSE(f.changed_bytes) << where();
+                EXPECT_EQ(f.lines_end, file.size()) << where();
+            }
 }
 
 TEST(TextFormat, NewFiles)
