@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -104,6 +105,68 @@ void take_run(Loader& l)
     in.read_count = std::uint16_t(in.read_count - run);
 }
 
+// Whole lines of plain characters (any byte but NUL, CR, 0x1A and 0xFF),
+// each up to its 0x0A with a CR just before it dropped, and none longer
+// than a piece: sixty-four bytes of the read buffer a step, moved at once.
+// Leaves the rest to the byte rules at a block that holds anything else,
+// a line that needs a split, or the end of the read buffer or of the room.
+void take_plain_lines(Loader& l)
+{
+    FileSlot& in = l.input;
+    if (in.format.utf8_as_bytes)
+        return;
+    while (l.stop == Stop::Running && in.read_count >= 64 && l.store + 64 < l.text.capacity) {
+        const std::uint8_t* const from = in.read_area.data() + in.read_cursor;
+        const std::uint64_t lfs = stop_mask_of_64<false, line_end_byte>(from);
+        const std::uint64_t crs = stop_mask_of_64<false, 0x0D>(from);
+        if (stop_mask_of_64<false, 0x00, text_end, 0xFF>(from) != 0 || (crs & ~(lfs >> 1)) != 0)
+            return;
+        std::uint8_t* const to = l.text.bytes.data() + l.store;
+        if (crs == 0)
+            std::memcpy(to, from, 64);  // the bytes are the text's; those past a stop go again
+        unsigned taken = 0;             // of the block
+        unsigned stored = 0;            // of the text
+        bool every_line = true;
+        for (std::uint64_t ends = lfs; ends != 0 && every_line; ends &= ends - 1) {
+            const auto lf_at = unsigned(std::countr_zero(ends));
+            const unsigned cr = lf_at != 0 ? unsigned(crs >> (lf_at - 1) & 1) : 0;
+            const unsigned characters = lf_at - taken - cr;
+            every_line = l.piece + characters <= longest_line;
+            if (!every_line)
+                break;
+            if (crs != 0) {
+                std::memcpy(to + stored, from + taken, characters);
+                to[stored + characters] = line_end_byte;
+            }
+            stored += characters + 1;
+            taken = lf_at + 1;
+            l.piece = 0;
+            l.line_store = l.store + stored;
+            l.line_offset = next_file_offset(in) + taken;
+            l.line_splits = l.splits;
+            if (--l.count == 0 || l.line_store > l.text.load_limit) {
+                l.stop = Stop::Done;
+                every_line = false;
+            }
+        }
+        // The line that goes on past the block, when it fits a piece (no CR
+        // is in it: each is before an LF of the block).
+        const unsigned rest = 64 - taken;
+        if (every_line && l.piece + rest <= longest_line) {
+            if (crs != 0)
+                std::memcpy(to + stored, from + taken, rest);
+            stored += rest;
+            taken = 64;
+            l.piece = std::uint16_t(l.piece + rest);
+        }
+        l.store += stored;
+        in.read_cursor = std::uint16_t(in.read_cursor + taken);
+        in.read_count = std::uint16_t(in.read_count - taken);
+        if (taken != 64)
+            return;
+    }
+}
+
 // One byte through the byte rules: a special byte, or a plain one that
 // the run could not take (past the piece, or without room).
 void take_byte(Loader& l)
@@ -147,6 +210,9 @@ void take_bytes(Loader& l)
 {
     FileSlot& in = l.input;
     while (in.read_count != 0 && l.stop == Stop::Running) {
+        take_plain_lines(l);
+        if (in.read_count == 0 || l.stop != Stop::Running)
+            return;
         take_run(l);
         do {
             if (in.read_count == 0)

@@ -111,6 +111,38 @@ TEST(LoadLines, EachSpecialByteAtEveryPlace)
     }
 }
 
+// Lines of plain characters are moved many at once: lines of every length
+// near a piece's, their ends at every place of a block, all of them and
+// the first few, in a CR LF file and in an LF file.
+TEST(LoadLines, LinesNearAPieceLongAtEveryPlaceOfABlock)
+{
+    const std::size_t lengths[] = {137, 138, 139, 140, 141, 0, 1, 63, 64, 65, 127, 128, 278, 279, 5};
+    for (const std::string end : {"\r\n", "\n"})
+        for (std::size_t first = 0; first < 64; ++first) {
+            std::string file = repeat('f', first) + end;
+            std::vector<std::string> lines = {repeat('f', first) + "\n"};
+            for (int round = 0; round < 3; ++round)
+                for (const std::size_t length : lengths) {
+                    const char c = char('a' + (length + std::size_t(round)) % 26);
+                    file += repeat(c, length) + end;
+                    std::string kept;
+                    for (std::size_t at = 0; at < length || at == 0; at += 139)
+                        kept += repeat(c, std::min<std::size_t>(139, length - at)) + "\n";
+                    lines.push_back(kept);
+                }
+            const auto first_lines = [&](std::size_t count) {
+                std::string text;
+                for (std::size_t i = 0; i < count; ++i)
+                    text += lines[i];
+                return text;
+            };
+            const std::string where = (end == "\n" ? "LF, " : "CR LF, ") + std::to_string(first);
+            EXPECT_EQ(load(file).text, first_lines(lines.size())) << where;
+            for (const std::uint16_t count : {std::uint16_t(1), std::uint16_t(4), std::uint16_t(6), std::uint16_t(17)})
+                EXPECT_EQ(load(file, count).text, first_lines(count)) << where << ", " << count << " lines";
+        }
+}
+
 TEST(LoadLines, SplitsAreReportedOnceWithTheirNumberAndMarkTheText)
 {
     const Loaded l = load(repeat('x', 300) + "\r\n" + repeat('y', 141) + "\r\n");
@@ -168,6 +200,26 @@ TEST_F(LoadLimit, StopsAtTheFirstLineEndPastTheLimitAndGoesOnFromThere)
     load_lines(d, as_many_as_fit);
     EXPECT_EQ(m.text(), "12345\n67890\nabc\nlast\n");
     EXPECT_NE(in->status & slot_status::at_eof, 0);
+}
+
+// Lines of 20 characters in blocks moved at once: the load still stops at
+// the first line end past the limit, wherever the limit falls.
+TEST(LoadLimitEverywhere, StopsAtTheFirstLineEndPastTheLimit)
+{
+    std::string file;
+    for (int i = 0; i < 40; ++i)
+        file += repeat(char('a' + i % 26), 20) + "\n";
+    for (std::uint16_t limit = 1; limit < 600; limit += 7) {
+        FilesMachine m;
+        m.files.put("A:IN.TXT", file);
+        FileSlot &in = m.name(SlotId::Input, "IN.TXT");
+        ASSERT_TRUE(open_slot(m.d, in));
+        in.format.line_end = LineEnd::Lf;
+        m.d.buffer.text.load_limit = limit;
+        load_lines(m.d, as_many_as_fit);
+        const std::size_t lines = limit / 21 + 1;
+        EXPECT_EQ(m.text(), file.substr(0, 21 * lines)) << "limit " << limit;
+    }
 }
 
 TEST_F(LoadLimit, ALongLineWithoutEndNeverPassesTheCapacity)
