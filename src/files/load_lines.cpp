@@ -109,21 +109,30 @@ void take_run(Loader& l)
 // each up to its 0x0A with a CR just before it dropped, and none longer
 // than a piece: sixty-four bytes of the read buffer a step, moved at once.
 // Leaves the rest to the byte rules at a block that holds anything else,
-// a line that needs a split, or the end of the read buffer or of the room.
+// a line that needs a split, or the end of the room.
 void take_plain_lines(Loader& l)
 {
     FileSlot& in = l.input;
     if (in.format.utf8_as_bytes)
         return;
-    while (l.stop == Stop::Running && in.read_count >= 64 && l.store + 64 < l.text.capacity) {
-        const std::uint8_t* const from = in.read_area.data() + in.read_cursor;
-        const std::uint64_t lfs = stop_mask_of_64<false, line_end_byte>(from);
-        const std::uint64_t crs = stop_mask_of_64<false, 0x0D>(from);
-        if (stop_mask_of_64<false, 0x00, text_end, 0xFF>(from) != 0 || (crs & ~(lfs >> 1)) != 0)
+    while (l.stop == Stop::Running && in.read_count != 0 && l.store + 64 < l.text.capacity) {
+        // The last bytes of the read buffer are a block of their own, padded.
+        const unsigned size = std::min<unsigned>(64, in.read_count);
+        std::array<std::uint8_t, 64> last;
+        const std::uint8_t* from = in.read_area.data() + in.read_cursor;
+        if (size < 64) {
+            last.fill(0);
+            from = static_cast<const std::uint8_t*>(std::memcpy(last.data(), from, size));
+        }
+        const std::uint64_t in_block = size < 64 ? (std::uint64_t{1} << size) - 1 : ~std::uint64_t{0};
+        const std::uint64_t lfs = stop_mask_of_64<false, line_end_byte>(from) & in_block;
+        const std::uint64_t crs = stop_mask_of_64<false, 0x0D>(from) & in_block;
+        if ((stop_mask_of_64<false, 0x00, text_end, 0xFF>(from) & in_block) != 0 ||
+            (crs & ~(lfs >> 1)) != 0)
             return;
         std::uint8_t* const to = l.text.bytes.data() + l.store;
         if (crs == 0)
-            std::memcpy(to, from, 64);  // the bytes are the text's; those past a stop go again
+            std::memcpy(to, from, size);  // the bytes are the text's; those past a stop go again
         unsigned taken = 0;             // of the block
         unsigned stored = 0;            // of the text
         bool every_line = true;
@@ -151,18 +160,18 @@ void take_plain_lines(Loader& l)
         }
         // The line that goes on past the block, when it fits a piece (no CR
         // is in it: each is before an LF of the block).
-        const unsigned rest = 64 - taken;
+        const unsigned rest = size - taken;
         if (every_line && l.piece + rest <= longest_line) {
             if (crs != 0)
                 std::memcpy(to + stored, from + taken, rest);
             stored += rest;
-            taken = 64;
+            taken = size;
             l.piece = std::uint16_t(l.piece + rest);
         }
         l.store += stored;
         in.read_cursor = std::uint16_t(in.read_cursor + taken);
         in.read_count = std::uint16_t(in.read_count - taken);
-        if (taken != 64)
+        if (taken != size)
             return;
     }
 }

@@ -48,9 +48,19 @@ std::uint16_t copy_text(DataArea& data, FileSlot*& slot, std::uint16_t start, st
                         bool& failed)
 {
     const TextBuffer& text = data.buffer.text;
+    const bool crlf = slot->format.line_end == LineEnd::CrLf;
     std::uint16_t taken = start;
     while (taken < end) {
         const std::uint8_t b = text.bytes[taken];
+        if (!crlf && slot->write_free != 0 && (text.flags & buffer_flag::put_overlap) == 0) {
+            // An LF file's lines are the text's bytes: as many as the buffer takes, in one move.
+            const auto run = std::uint16_t(std::min<std::size_t>(end - taken, slot->write_free));
+            std::memcpy(slot->write_area.data() + slot->write_cursor, text.bytes.data() + taken, run);
+            slot->write_cursor = std::uint16_t(slot->write_cursor + run);
+            slot->write_free = std::uint16_t(slot->write_free - run);
+            taken = std::uint16_t(taken + run);
+            continue;
+        }
         if (b != 0x0A && slot->write_free != 0) {
             // The characters up to the line end, as many as the buffer takes, in one move.
             const std::size_t limit = std::min<std::size_t>(end - taken, slot->write_free);
@@ -64,7 +74,6 @@ std::uint16_t copy_text(DataArea& data, FileSlot*& slot, std::uint16_t start, st
             taken = std::uint16_t(taken + run);
             continue;
         }
-        const bool crlf = slot->format.line_end == LineEnd::CrLf;
         if (b == 0x0A && slot->write_free >= (crlf ? 2 : 1)) {
             // A line end that fits goes in at once, all its bytes.
             if (crlf)
