@@ -221,7 +221,8 @@ const std::string* NameMemory::vacated_host(const ShortName& form) const
 
 std::vector<ListedName> assign_short_names(std::vector<std::string> hosts, NameMemory& memory)
 {
-    std::sort(hosts.begin(), hosts.end());
+    if (!std::is_sorted(hosts.begin(), hosts.end()))  // a listing named again mostly is
+        std::sort(hosts.begin(), hosts.end());
     ++memory.clock;
     std::vector<ListedName> listed(hosts.size());
     std::vector<bool> named(hosts.size(), false);
