@@ -115,24 +115,43 @@ void take_plain_lines(Loader& l)
     FileSlot& in = l.input;
     if (in.format.utf8_as_bytes)
         return;
-    while (l.stop == Stop::Running && in.read_count != 0 && l.store + 64 < l.text.capacity) {
+    // A block moved with its CRs left out goes in pieces of sixty-four bytes
+    // each, from anywhere in it: up to 128 bytes of room are written.
+    constexpr unsigned block = 64;
+    while (l.stop == Stop::Running && in.read_count != 0 && l.store + 2 * block < l.text.capacity) {
         // The last bytes of the read buffer are a block of their own, padded.
-        const unsigned size = std::min<unsigned>(64, in.read_count);
-        std::array<std::uint8_t, 64> last;
+        const unsigned size = std::min<unsigned>(block, in.read_count);
+        std::array<std::uint8_t, 2 * block> padded;
         const std::uint8_t* from = in.read_area.data() + in.read_cursor;
-        if (size < 64) {
-            last.fill(0);
-            from = static_cast<const std::uint8_t*>(std::memcpy(last.data(), from, size));
+        const std::uint64_t in_block = size < block ? (std::uint64_t{1} << size) - 1 : ~std::uint64_t{0};
+        if (size < block) {
+            padded.fill(0);
+            from = static_cast<const std::uint8_t*>(std::memcpy(padded.data(), from, size));
         }
-        const std::uint64_t in_block = size < 64 ? (std::uint64_t{1} << size) - 1 : ~std::uint64_t{0};
         const std::uint64_t lfs = stop_mask_of_64<false, line_end_byte>(from) & in_block;
         const std::uint64_t crs = stop_mask_of_64<false, 0x0D>(from) & in_block;
         if ((stop_mask_of_64<false, 0x00, text_end, 0xFF>(from) & in_block) != 0 ||
             (crs & ~(lfs >> 1)) != 0)
             return;
+        // The bytes are the text's but for the CRs; those past a stop go again.
         std::uint8_t* const to = l.text.bytes.data() + l.store;
-        if (crs == 0)
-            std::memcpy(to, from, size);  // the bytes are the text's; those past a stop go again
+        if (crs == 0) {
+            std::memcpy(to, from, size);
+        } else {
+            if (from != padded.data()) {
+                std::memcpy(padded.data(), from, block);
+                std::fill_n(padded.begin() + block, block, std::uint8_t(0));
+            }
+            unsigned moved = 0;
+            unsigned placed = 0;
+            for (std::uint64_t rest = crs; rest != 0; rest &= rest - 1) {
+                const auto cr_at = unsigned(std::countr_zero(rest));
+                std::memcpy(to + placed, padded.data() + moved, block);
+                placed += cr_at - moved;
+                moved = cr_at + 1;
+            }
+            std::memcpy(to + placed, padded.data() + moved, block);
+        }
         unsigned taken = 0;             // of the block
         unsigned stored = 0;            // of the text
         bool every_line = true;
@@ -143,10 +162,6 @@ void take_plain_lines(Loader& l)
             every_line = l.piece + characters <= longest_line;
             if (!every_line)
                 break;
-            if (crs != 0) {
-                std::memcpy(to + stored, from + taken, characters);
-                to[stored + characters] = line_end_byte;
-            }
             stored += characters + 1;
             taken = lf_at + 1;
             l.piece = 0;
@@ -162,8 +177,6 @@ void take_plain_lines(Loader& l)
         // is in it: each is before an LF of the block).
         const unsigned rest = size - taken;
         if (every_line && l.piece + rest <= longest_line) {
-            if (crs != 0)
-                std::memcpy(to + stored, from + taken, rest);
             stored += rest;
             taken = size;
             l.piece = std::uint16_t(l.piece + rest);

@@ -3,6 +3,8 @@
 #include "files/write_lines.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "buffer/journal.hpp"
@@ -41,6 +43,55 @@ Place place(DataArea& data, FileSlot*& slot, std::uint8_t byte)
     return Place::Placed;
 }
 
+// Up to sixty-four bytes of the text from `start` into a CR LF file's write
+// buffer, a CR before each line end, as many as the buffer takes with each
+// line end whole; returns how many. The moves go sixty-four bytes at a
+// time from anywhere in the block, into room for them all: near the end of
+// the text or of the buffer through copies.
+std::uint16_t copy_with_crs(const TextBuffer& text, std::uint16_t start, std::uint16_t end,
+                            FileSlot& slot)
+{
+    constexpr unsigned block = 64;
+    const unsigned room = slot.write_free;
+    const auto size = unsigned(std::min<std::size_t>({block, std::size_t(end - start), room}));
+    std::array<std::uint8_t, 2 * block> copied;
+    const std::uint8_t* from = text.bytes.data() + start;
+    if (std::size_t(start) + 2 * block > text.bytes.size()) {
+        copied.fill(0);
+        from = static_cast<const std::uint8_t*>(std::memcpy(copied.data(), from, size));
+    }
+    std::array<std::uint8_t, 3 * block> placing;
+    std::uint8_t* const area = slot.write_area.data() + slot.write_cursor;
+    const bool in_place = std::size_t(slot.write_cursor) + 3 * block <= slot.write_area.size();
+    std::uint8_t* const to = in_place ? area : placing.data();
+    const std::uint64_t in_block = size < block ? (std::uint64_t{1} << size) - 1 : ~std::uint64_t{0};
+    unsigned moved = 0;   // of the text
+    unsigned placed = 0;  // of the buffer
+    unsigned line_end = size;  // the first one that does not fit, if any
+    for (std::uint64_t ends = stop_mask_of_64<false, 0x0A>(from) & in_block; ends != 0;
+         ends &= ends - 1) {
+        const auto lf_at = unsigned(std::countr_zero(ends));
+        if (placed + (lf_at - moved) + 2 > room) {
+            line_end = lf_at;
+            break;
+        }
+        std::memcpy(to + placed, from + moved, block);
+        placed += lf_at - moved;
+        to[placed++] = 0x0D;
+        to[placed++] = 0x0A;
+        moved = lf_at + 1;
+    }
+    const unsigned rest = std::min(line_end - moved, room - placed);  // characters alone
+    std::memcpy(to + placed, from + moved, block);
+    placed += rest;
+    moved += rest;
+    if (!in_place)
+        std::memcpy(area, placing.data(), placed);
+    slot.write_cursor = std::uint16_t(slot.write_cursor + placed);
+    slot.write_free = std::uint16_t(slot.write_free - placed);
+    return std::uint16_t(moved);
+}
+
 // Copies bytes of the text from `start` on; returns the offset it got to.
 // A line end is taken only when all its bytes are placed: 0x0A, after a
 // 0x0D in a CR LF file.
@@ -59,6 +110,10 @@ std::uint16_t copy_text(DataArea& data, FileSlot*& slot, std::uint16_t start, st
             slot->write_cursor = std::uint16_t(slot->write_cursor + run);
             slot->write_free = std::uint16_t(slot->write_free - run);
             taken = std::uint16_t(taken + run);
+            continue;
+        }
+        if (crlf && slot->write_free >= 2 && (text.flags & buffer_flag::put_overlap) == 0) {
+            taken = std::uint16_t(taken + copy_with_crs(text, taken, end, *slot));
             continue;
         }
         if (b != 0x0A && slot->write_free != 0) {
