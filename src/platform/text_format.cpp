@@ -77,7 +77,7 @@ void take_special(FormatScan& scan, std::uint8_t b, std::uint64_t offset)
     if (b == lf) {
         if (scan.first_end == 0)
             scan.first_end = std::uint8_t(c.pending_cr ? 2 : 1);
-        ++(c.pending_cr ? c.crlf_ends : c.lf_ends);
+        (c.pending_cr ? c.crlf_end : c.lf_end) = true;
         c.pending_cr = false;
         c.longest = std::max(c.longest, c.line);
         c.longest_chars = std::max(c.longest_chars, c.line - c.line_tails);
@@ -162,25 +162,27 @@ bool scan_plain_block(FormatScan& scan, const std::uint8_t* at, std::uint64_t of
     std::uint32_t line_tails = c.line_tails;
     std::uint32_t longest = c.longest;
     std::uint32_t longest_chars = c.longest_chars;
-    unsigned line_ends = 0;
-    unsigned crlf_ends = 0;
     unsigned from = 0;  // where the line not yet ended goes on in the block
     for (std::uint64_t ends = lfs; ends != 0; ends &= ends - 1) {
         const auto lf_at = unsigned(std::countr_zero(ends));
         const bool crlf = (after_cr >> lf_at & 1) != 0;
-        ++line_ends;
-        crlf_ends += crlf ? 1u : 0u;
         line += lf_at - from - (crlf && lf_at != 0 ? 1u : 0u);
         longest = std::max(longest, line);
         longest_chars = std::max(longest_chars, line - line_tails);
         line = 0;
         line_tails = 0;
         from = lf_at + 1;
+        // The lines within the block are shorter than it: once a line as
+        // long has been seen, only the one that goes on past it counts.
+        if (longest_chars >= 64) {
+            from = 64 - unsigned(std::countl_zero(lfs));
+            break;
+        }
     }
     if (lfs != 0 && scan.first_end == 0)
         scan.first_end = std::uint8_t((after_cr & lfs & -lfs) != 0 ? 2 : 1);
-    c.crlf_ends += crlf_ends;
-    c.lf_ends += line_ends - crlf_ends;
+    c.crlf_end = c.crlf_end || (lfs & after_cr) != 0;
+    c.lf_end = c.lf_end || (lfs & ~after_cr) != 0;
     c.pending_cr = (crs >> 63) != 0;
     c.line = line + 64 - from - (c.pending_cr ? 1u : 0u);
     c.line_tails = line_tails;
@@ -217,14 +219,14 @@ TextFormat finish_scan(const FormatScan& scan)
     if (scan.first_end == 2) {
         // A CR LF file ends at its first 0x1A, as in DOS.
         const ScanCounts& c = scan.mark_seen ? scan.before_mark : scan.counts;
-        format = format_of(c, c.line, c.lf_ends != 0, utf8);
+        format = format_of(c, c.line, c.lf_end, utf8);
         format.line_end = LineEnd::CrLf;
         format.unread_after_mark = scan.mark_seen && scan.first_mark + 1 < scan.size;
         format.changed_bytes = format.changed_bytes || format.unread_after_mark;
     } else {
         const ScanCounts& c = scan.counts;
         // The end mark is no character of the last line.
-        format = format_of(c, c.line - (ends_with_mark ? 1 : 0), c.crlf_ends != 0, utf8);
+        format = format_of(c, c.line - (ends_with_mark ? 1 : 0), c.crlf_end, utf8);
         format.line_end = LineEnd::Lf;
     }
     format.end_mark = ends_with_mark;

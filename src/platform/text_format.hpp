@@ -68,8 +68,8 @@ struct ScanCounts {
     bool odd_byte = false;          // NUL or 0xFF
     bool lone_cr = false;           // a CR not followed by LF
     bool pending_cr = false;        // the last byte taken was CR
-    std::uint64_t lf_ends = 0;      // LF alone
-    std::uint64_t crlf_ends = 0;    // CR LF
+    bool lf_end = false;            // a line ended by LF alone
+    bool crlf_end = false;          // a line ended by CR LF
     std::uint32_t longest = 0;      // of the lines ended so far
     std::uint32_t line = 0;         // bytes of the line not yet ended
     std::uint32_t line_tails = 0;   // of them, UTF-8 continuation bytes
