@@ -408,10 +408,4 @@ bool identify_display_mode(DataArea& data)
     return display_service(data, Service::IdentifyDisplayMode, args);
 }
 
-std::uint8_t attribute_of(const ScreenState& screen, std::uint8_t selector)
-{
-    const DisplayModeRecord* record = screen.display.current;
-    return record ? record->attributes[selector & 7] : 0x07;
-}
-
 } // namespace veltrane

@@ -83,6 +83,5 @@ void play(DataArea& data, Service tone);  // ClickHigh, ClickLow, InfoTone, Erro
 void run_service(DataArea& data, Service number, std::uint8_t value = 0);
 bool set_display_mode(DataArea& data, DisplayCode code);
 bool identify_display_mode(DataArea& data);
-std::uint8_t attribute_of(const ScreenState& screen, std::uint8_t selector);
 
 } // namespace veltrane

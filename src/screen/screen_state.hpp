@@ -135,4 +135,12 @@ struct ScreenState {
     KeyState keys;
 };
 
+// The attribute byte of a selector in the display mode in force; drawn
+// for every cell, so here, where the drawing inlines it.
+inline std::uint8_t attribute_of(const ScreenState& screen, std::uint8_t selector)
+{
+    const DisplayModeRecord* record = screen.display.current;
+    return record ? record->attributes[selector & 7] : 0x07;
+}
+
 } // namespace veltrane
