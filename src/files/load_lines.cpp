@@ -138,19 +138,22 @@ void take_plain_lines(Loader& l)
         if (crs == 0) {
             std::memcpy(to, from, size);
         } else {
-            if (from != padded.data()) {
+            // The moves read from the read buffer itself where it holds
+            // them all: a copy read back at once would wait for its stores.
+            if (from != padded.data() && in.read_cursor + 2u * block > in.read_area.size()) {
                 std::memcpy(padded.data(), from, block);
                 std::fill_n(padded.begin() + block, block, std::uint8_t(0));
+                from = padded.data();
             }
             unsigned moved = 0;
             unsigned placed = 0;
             for (std::uint64_t rest = crs; rest != 0; rest &= rest - 1) {
                 const auto cr_at = unsigned(std::countr_zero(rest));
-                std::memcpy(to + placed, padded.data() + moved, block);
+                std::memcpy(to + placed, from + moved, block);
                 placed += cr_at - moved;
                 moved = cr_at + 1;
             }
-            std::memcpy(to + placed, padded.data() + moved, block);
+            std::memcpy(to + placed, from + moved, block);
         }
         unsigned taken = 0;             // of the block
         unsigned stored = 0;            // of the text
