@@ -155,35 +155,49 @@ void take_plain_lines(Loader& l)
             }
             std::memcpy(to + placed, from + moved, block);
         }
-        unsigned taken = 0;             // of the block
-        unsigned stored = 0;            // of the text
+        // The line ends, counted in locals (the stores of the moves could
+        // alias the records); the last one sets where the next line begins.
+        unsigned taken = 0;   // of the block
+        unsigned stored = 0;  // of the text
+        unsigned piece = l.piece;
+        std::uint16_t count = l.count;
+        const std::uint32_t store = l.store;
+        const std::uint32_t load_limit = l.text.load_limit;
         bool every_line = true;
-        for (std::uint64_t ends = lfs; ends != 0 && every_line; ends &= ends - 1) {
+        bool done = false;
+        for (std::uint64_t ends = lfs; ends != 0; ends &= ends - 1) {
             const auto lf_at = unsigned(std::countr_zero(ends));
             const unsigned cr = lf_at != 0 ? unsigned(crs >> (lf_at - 1) & 1) : 0;
             const unsigned characters = lf_at - taken - cr;
-            every_line = l.piece + characters <= longest_line;
-            if (!every_line)
+            if (piece + characters > longest_line) {
+                every_line = false;
                 break;
+            }
             stored += characters + 1;
             taken = lf_at + 1;
-            l.piece = 0;
-            l.line_store = l.store + stored;
-            l.line_offset = next_file_offset(in) + taken;
-            l.line_splits = l.splits;
-            if (--l.count == 0 || l.line_store > l.text.load_limit) {
-                l.stop = Stop::Done;
-                every_line = false;
+            piece = 0;
+            if (--count == 0 || store + stored > load_limit) {
+                done = true;
+                break;
             }
         }
+        if (taken != 0) {
+            l.line_store = store + stored;
+            l.line_offset = next_file_offset(in) + taken;
+            l.line_splits = l.splits;
+        }
+        l.count = count;
+        if (done)
+            l.stop = Stop::Done;
         // The line that goes on past the block, when it fits a piece (no CR
         // is in it: each is before an LF of the block).
         const unsigned rest = size - taken;
-        if (every_line && l.piece + rest <= longest_line) {
+        if (every_line && !done && piece + rest <= longest_line) {
             stored += rest;
             taken = size;
-            l.piece = std::uint16_t(l.piece + rest);
+            piece += rest;
         }
+        l.piece = std::uint16_t(piece);
         l.store += stored;
         in.read_cursor = std::uint16_t(in.read_cursor + taken);
         in.read_count = std::uint16_t(in.read_count - taken);
