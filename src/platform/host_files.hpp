@@ -356,8 +356,13 @@ private:
     bool read_ahead(OpenFile& file, std::uint64_t offset, std::uint64_t wanted, std::uint64_t& got);
     // Keeps a write's bytes in the write-behind run when they continue it
     // and it has room; false when they must go to the host now.
-    bool hold(OpenFile& file, std::uint64_t offset, std::uint64_t bytes);
-    // Whether the file has its space up to end already: taken ahead, a run
+    bool hold(OpenFile& file, std::uint64_t offset, std::span<const std::uint8_t> bytes);
+    // The size of the host file: a UTF-8 file's bytes are not its characters.
+    std::uint64_t host_bytes(const OpenFile& file) const
+    {
+        return transcoded(file) ? file.host_size : file.size;
+    }
+    // Whether the file has its space up to end (of its bytes) already: taken ahead, a run
     // at a time, by the host (never while an injected full drive counts
     // the space), so that writes that grow the file into it may wait.
     bool space_taken(OpenFile& file, std::uint64_t end);

@@ -223,9 +223,10 @@ bool HostFileSystem::space_taken(OpenFile& file, std::uint64_t end)
 {
     if (end <= file.reserved_end)
         return true;
-    if (faults.space_end(file.drive, file.size) != std::numeric_limits<std::uint64_t>::max())
+    const std::uint64_t size = host_bytes(file);
+    if (faults.space_end(file.drive, size) != std::numeric_limits<std::uint64_t>::max())
         return false;
-    const std::uint64_t from = std::max(file.size, file.reserved_end);
+    const std::uint64_t from = std::max(size, file.reserved_end);
     const std::uint64_t to = end + run_size;
     // Space taken is no leave to grow past the process's file-size limit.
     rlimit size_limit{};
@@ -240,8 +241,9 @@ bool HostFileSystem::space_taken(OpenFile& file, std::uint64_t end)
 
 void HostFileSystem::give_back_space(OpenFile& file)
 {
-    if (file.reserved_end > file.size && file.writable)
-        (void)::ftruncate(file.fd, off_t(file.size));  // frees the blocks past the end
+    const std::uint64_t size = host_bytes(file);
+    if (file.reserved_end > size && file.writable)
+        (void)::ftruncate(file.fd, off_t(size));  // frees the blocks past the end
     file.reserved_end = 0;
 }
 
@@ -301,16 +303,16 @@ bool HostFileSystem::read_ahead(OpenFile& file, std::uint64_t offset, std::uint6
     return true;
 }
 
-bool HostFileSystem::hold(OpenFile& file, std::uint64_t offset, std::uint64_t bytes)
+bool HostFileSystem::hold(OpenFile& file, std::uint64_t offset, std::span<const std::uint8_t> bytes)
 {
-    if (bytes >= run_size)
+    if (bytes.size() >= run_size)
         return false;
     if (!file.behind.empty() && (offset != file.behind_start + file.behind.size() ||
-                                 file.behind.size() + bytes > run_size))
+                                 file.behind.size() + bytes.size() > run_size))
         return false;
     if (file.behind.empty())
         file.behind_start = offset;
-    file.behind.insert(file.behind.end(), transfer_area.data(), transfer_area.data() + bytes);
+    file.behind.insert(file.behind.end(), bytes.begin(), bytes.end());
     return true;
 }
 
@@ -542,12 +544,13 @@ WriteResult HostFileSystem::try_write(OpenFile& file, FileControlBlock& fcb, std
     const bool may_wait = !full && (offset + records * record <= size ||
                                     space_taken(file, offset + records * record));
     std::uint64_t put = 0;
-    if (may_wait && hold(file, offset, records * record)) {
+    const auto written_bytes = transfer_area.first(records * record);
+    if (may_wait && hold(file, offset, written_bytes)) {
         put = records * record;
     } else if (!flush(file)) {
         error.raise(write_error_code(errno), true);
         return WriteResult::DiskFull;
-    } else if (may_wait && hold(file, offset, records * record)) {
+    } else if (may_wait && hold(file, offset, written_bytes)) {
         put = records * record;
     }
     bool host_full = false;  // the host itself ran out of space

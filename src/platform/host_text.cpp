@@ -157,16 +157,17 @@ WriteResult HostFileSystem::write_text(OpenFile& file, FileControlBlock& fcb,
     const std::uint64_t first = load_le32(fcb.random_record);
     const std::uint64_t offset = first * record;
     const std::uint64_t bytes = count * record;
-    if (!flush(file) || offset != file.size) {
+    if (offset != file.size) {
         // Characters of other lengths cannot be written over: only at the end.
+        (void)flush(file);
         error.raise(0x0A, true);
         return WriteResult::DiskFull;
     }
     file.text_at = offset;
     file.host_at = file.host_size;
     file.ahead_length = 0;
-    const auto host_bytes = std::make_unique_for_overwrite<std::uint8_t[]>(bytes * 3);
-    std::uint8_t* const host = host_bytes.get();
+    const auto encoded = std::make_unique_for_overwrite<std::uint8_t[]>(bytes * 3);
+    std::uint8_t* const host = encoded.get();
     const std::size_t host_length = text_to_utf8(transfer_area.first(bytes), host);
     const std::uint64_t limit = faults.space_end(file.drive, file.host_size);
     const std::uint64_t start = file.host_at;
@@ -174,6 +175,17 @@ WriteResult HostFileSystem::write_text(OpenFile& file, FileControlBlock& fcb,
     std::uint64_t wanted = full ? (limit > start ? limit - start : 0) : host_length;
     std::uint64_t put = 0;
     std::uint64_t reached = 0;  // the bytes on the host, kept or not
+    // Into space taken ahead they wait, as a byte file's writes do: the
+    // host has room for every one of them.
+    const std::span<const std::uint8_t> whole_text(host, host_length);
+    if (!full && space_taken(file, start + host_length) && hold(file, start, whole_text)) {
+        put = host_length;
+        reached = put;
+        wanted = 0;
+    } else if (!flush(file)) {
+        error.raise(write_error_code(errno), true);
+        return WriteResult::DiskFull;
+    }
     while (put < wanted) {
         const ssize_t n = ::pwrite(file.fd, host + put, wanted - put, off_t(start + put));
         if (n >= 0) {
@@ -236,6 +248,7 @@ WriteResult HostFileSystem::cut_text(OpenFile& file, FileControlBlock& fcb, Host
         return WriteResult::DiskFull;
     }
     file.ahead_length = 0;
+    file.reserved_end = 0;  // the cut frees what was taken ahead
     if (::ftruncate(file.fd, off_t(file.host_at)) != 0) {
         error.raise(write_error_code(errno), true);
         return WriteResult::DiskFull;

@@ -141,13 +141,17 @@ void scan_bytes(FormatScan& scan, const std::uint8_t* at, const std::uint8_t* co
     }
 }
 
-// Sixty-four bytes of ASCII with neither NUL nor 0x1A nor a lone CR, the
-// common case, taken at once from their masks of line ends and CRs; any
-// other block (or one inside a UTF-8 character) goes byte by byte. Returns
-// whether it was taken.
+// Sixty-four bytes of ASCII (or of any bytes but 0xFF in a file that is no
+// UTF-8) with neither NUL nor 0x1A nor a lone CR, the common case, taken at
+// once from their masks of line ends and CRs; any other block (or one inside
+// a UTF-8 character) goes byte by byte. Returns whether it was taken.
 bool scan_plain_block(FormatScan& scan, const std::uint8_t* at, std::uint64_t offset)
 {
-    if (scan.utf8.pending != 0 || stop_mask_of_64<true, 0x00, mark>(at) != 0)
+    // Once the file is no UTF-8, bytes from 0x80 on count only as bytes of
+    // their lines (but 0xFF, which the loader changes).
+    const std::uint64_t odd = scan.utf8.invalid ? stop_mask_of_64<false, 0x00, mark, 0xFF>(at)
+                                                : stop_mask_of_64<true, 0x00, mark>(at);
+    if (scan.utf8.pending != 0 || odd != 0)
         return false;
     ScanCounts& c = scan.counts;
     const std::uint64_t lfs = stop_mask_of_64<false, lf>(at);

@@ -354,6 +354,45 @@ TEST_F(Runs, GrowingWritesIntoSpaceTakenAheadComeOutWholeAndLeaveNoSpareSpace)
         << "the space taken ahead is given back";
 }
 
+// A UTF-8 file written in block calls waits in the write-behind run, as a
+// byte file does, within the space taken ahead for its bytes: every
+// character comes out as UTF-8, a read between the writes sees them, and
+// the close gives back the space past the last byte (not past the count
+// of characters, which is smaller).
+TEST_F(Runs, AUtf8FileWrittenInBlocksComesOutWholeAndLeavesNoSpareSpace)
+{
+    std::mt19937 random(9);
+    std::string characters;
+    std::string host;
+    while (characters.size() < 300000) {
+        switch (random() % 4) {
+        case 0: characters += '\x82'; host += "\xC3\xA9"; break;      // é
+        case 1: characters += '\xC4'; host += "\xE2\x94\x80"; break;  // ─
+        case 2: characters += '\n'; host += '\n'; break;
+        default: characters += char('a' + random() % 26); host += characters.back(); break;
+        }
+    }
+    ASSERT_TRUE(configure());
+    FileControlBlock block = fcb("written.txt");
+    ASSERT_EQ(files.create(block), 0);
+    files.set_text_format(block, new_text_format(false));
+    for (std::size_t at = 0; at < characters.size(); at += 512) {
+        ASSERT_EQ(write_at(block, std::uint32_t(at), characters.substr(at, 512)), WriteResult::Ok) << at;
+        if (at == 150 * 512) {
+            ASSERT_EQ(read_at(block, 1000, 700), characters.substr(1000, 700)) << "read between the writes";
+        }
+    }
+    EXPECT_EQ(size_field(block), characters.size());
+    EXPECT_EQ(files.close(block), 0);
+    const std::string written = get("a/written.txt");
+    EXPECT_EQ(written.size(), host.size());
+    EXPECT_TRUE(written == host) << "the bytes on the host are the characters' UTF-8";
+    struct stat info {};
+    ASSERT_EQ(::stat((top / "a/written.txt").c_str(), &info), 0);
+    EXPECT_LE(std::uint64_t(info.st_blocks) * 512, (host.size() / 4096 + 2) * 4096)
+        << "the space taken ahead is given back";
+}
+
 // A UTF-8 file read in block calls of many sizes comes back as its CP437
 // bytes: é (2 bytes) and ─ (3 bytes) cut by the host's runs wherever they
 // fall, a call that goes back decoding from the start again, and the last

@@ -173,6 +173,7 @@ TEST(TextFormat, BlocksTakenWholeAgreeWithBytesOneByOne)
         {"line ends of both kinds", "aaaaaaaaaaaaaaaaaaaaaa\r\n\n"sv},
         {"NUL, 0xFF and 0x1A", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n\n\0\xff\x1a"sv},
         {"UTF-8", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n\xc3\xa9"sv},
+        {"PC bytes", "aaaaaaaaaaaaaaaaaaaaaaaaaa\n\r\n\x82\xc4\xc3\xa9\xff"sv},
     };
     std::mt19937 random(19);
     for (const Mix& mix : mixes)
@@ -212,6 +213,24 @@ TEST(TextFormat, LineEndsAtEveryPlaceOfABlock)
                 EXPECT_FALSE(f.changed_bytes) << where();
                 EXPECT_EQ(f.lines_end, file.size()) << where();
             }
+}
+
+// In a file that is no UTF-8 the bytes from 0x80 on are taken with the
+// plain ones, a block at a time: a 0xFF among them still counts wherever
+// it is, and their lines keep their lengths in bytes.
+TEST(TextFormat, PcBytesAfterInvalidUtf8)
+{
+    const std::string start = "\x82\n" + std::string(20, 'a') + "\n";
+    const std::string line = std::string(199, '\xc4') + "\n";
+    const TextFormat plain = scanned(start + line + line);
+    EXPECT_FALSE(plain.changed_bytes);
+    EXPECT_EQ(plain.longest_line, 199u);
+    EXPECT_EQ(plain.encoding, TextEncoding::Bytes);
+    for (std::size_t at = 0; at < 199; ++at) {
+        std::string file = start + line + line;
+        file[start.size() + line.size() + at] = '\xff';
+        EXPECT_TRUE(scanned(file).changed_bytes) << "0xFF at " << at;
+    }
 }
 
 TEST(TextFormat, NewFiles)
