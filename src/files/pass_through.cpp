@@ -12,15 +12,14 @@ namespace veltrane {
 namespace {
 
 // Every line of the rest comes out as it went in: bytes for bytes (CP437
-// bytes both, or UTF-8 both and the input ASCII alone), nothing dropped or
-// split, the line ends of the output those of the input.
+// bytes both, or UTF-8 both), nothing dropped or split, the line ends of
+// the output those of the input.
 bool passes_unchanged(const DataArea& data, const FileSlot& input, const FileSlot& output)
 {
     constexpr std::uint8_t not_now = slot_status::new_file | slot_status::in_place |
                                      slot_status::last_block | slot_status::at_eof;
     const TextFormat& format = input.format;
-    const bool same_bytes = format.encoding == output.format.encoding &&
-                            (format.encoding == TextEncoding::Bytes || !format.beyond_ascii);
+    const bool same_bytes = format.encoding == output.format.encoding;
     return (data.options.file_switches & file_switch::edit_in_place) == 0 &&
            (input.status & not_now) == 0 && (input.status & slot_status::open) != 0 &&
            (output.status & slot_status::open) != 0 && same_bytes && !loses_bytes(format) &&
@@ -41,7 +40,19 @@ PassedLines pass_unchanged_lines(DataArea& data)
     if (to <= from + text.capacity)
         return PassedLines::None;  // one load takes it
     const std::uint64_t length = to - from;
-    // The output's waiting block goes before the copy, in the room left for it.
+    // The output's waiting block goes after the copy, in the room left for
+    // it; but UTF-8 beyond ASCII is written at the end of a file only: the
+    // block goes first then.
+    FileSlot* slot = &output;
+    if (input.format.encoding == TextEncoding::Utf8 && input.format.beyond_ascii &&
+        output.write_free != output.write_size) {
+        if (!data.platform.files.may_copy_range(input.fcb, output.fcb))
+            return PassedLines::None;
+        if (!write_text_block(data, slot))
+            return PassedLines::Failed;
+        if (slot != &output || output.write_free != output.write_size)
+            return PassedLines::None;  // a full disk moved the output: the blocks go on
+    }
     const auto waiting = std::uint16_t(output.write_size - output.write_free);
     const std::uint64_t at = std::uint64_t(output.write_position) + waiting;
     if (at + length > largest_position)
@@ -53,7 +64,6 @@ PassedLines pass_unchanged_lines(DataArea& data)
     input.read_cursor = 0;
     input.read_count = 0;
     input.status &= std::uint8_t(~slot_status::buffer_valid);
-    FileSlot* slot = &output;
     if (write_text_block(data, slot) && slot == &output && output.write_free == output.write_size) {
         output.write_position = std::uint32_t(output.write_position + length);
         return PassedLines::Copied;

@@ -152,6 +152,9 @@ public:
     {
         return false;
     }
+    // Whether copy_range may move bytes between the two open files at all
+    // (it may still find no room): false where it never would.
+    virtual bool may_copy_range(FileControlBlock& /*from*/, FileControlBlock& /*to*/) { return false; }
     // The end of END: the complete, closed file `fresh` takes the place of
     // the file `old` (both on one drive); with a backup block the old text
     // is kept under that name first. The default does it as DOS would: the

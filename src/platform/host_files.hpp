@@ -135,6 +135,7 @@ public:
     // either drive.
     bool copy_range(FileControlBlock& from, std::uint64_t from_offset, FileControlBlock& to,
                     std::uint64_t to_offset, std::uint64_t length) override;
+    bool may_copy_range(FileControlBlock& from, FileControlBlock& to) override;
     // host_replace.cpp: one rename over the old name (a hard-linked file
     // rewritten in place, a link's target replaced), the old file's mode and
     // owner kept, the backup a link or a copy, files and directories synced.
@@ -357,6 +358,11 @@ private:
     // Keeps a write's bytes in the write-behind run when they continue it
     // and it has room; false when they must go to the host now.
     bool hold(OpenFile& file, std::uint64_t offset, std::span<const std::uint8_t> bytes);
+    // Whether the bytes of from may go to to as they are, by the host.
+    bool copy_allowed(const OpenFile* from, const OpenFile* to) const;
+    // Puts a UTF-8 file's character position (text_at, host_at) at from;
+    // false on a read error or a file that has no such character.
+    bool seek_text(OpenFile& file, std::uint64_t from);
     // The size of the host file: a UTF-8 file's bytes are not its characters.
     std::uint64_t host_bytes(const OpenFile& file) const
     {
@@ -426,6 +432,28 @@ private:
     std::uint64_t use_clock = 0;
     std::uint8_t default_drive = 0;
     std::span<std::uint8_t> transfer_area;
+    // The file read or written character by character that this run last
+    // closed, as it was then: opened again unchanged (the output between
+    // segment commands) it goes on from its count of characters, not read
+    // again to learn it.
+    struct WrittenText {
+        bool known = false;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::uint64_t size = 0;
+        std::int64_t modified_ns = 0;
+        std::int64_t changed_ns = 0;
+        std::uint64_t characters = 0;
+    };
+    WrittenText last_written;
+    void note_written_text(const OpenFile& file);
+    bool written_text_unchanged(const OpenFile& file) const;
+    // A write of this run's to that file: its stamps may not show it.
+    void forget_written_text(const OpenFile& file)
+    {
+        if (last_written.device == file.device && last_written.inode == file.inode)
+            last_written.known = false;
+    }
     bool dos_text = false;  // --dos
     // The files this run holds (hold_file): a descriptor each with its lock.
     struct HeldFile {

@@ -146,8 +146,10 @@ int HostFileSystem::release(OpenFile& file)
 {
     if (file.fd < 0)
         return 0;
-    if (flush(file))  // the last chance; a close has reported any failure already
+    if (flush(file)) {  // the last chance; a close has reported any failure already
         give_back_space(file);
+        note_written_text(file);
+    }
     struct stat info {};
     if (file.shared && ::fstat(file.fd, &info) == 0) {
         file.size = std::uint64_t(info.st_size);
@@ -489,6 +491,7 @@ WriteResult HostFileSystem::random_block_write(FileControlBlock& fcb, std::uint1
         count = 0;
         return WriteResult::DiskFull;
     }
+    forget_written_text(*file);
     if (std::uint64_t(count) * record_size_of(fcb) > transfer_area.size()) {
         count = 0;
         return WriteResult::SegmentWrap;
@@ -630,33 +633,67 @@ WriteResult HostFileSystem::try_set_size(OpenFile& file, FileControlBlock& fcb, 
     return WriteResult::Ok;
 }
 
+bool HostFileSystem::copy_allowed(const OpenFile* from, const OpenFile* to) const
+{
+    if (!from || !to || !to->writable || from->shared || to->shared ||
+        faults.any_on(from->drive) || faults.any_on(to->drive))
+        return false;
+    if (from->device == to->device && from->inode == to->inode)
+        return false;
+    // The bytes go as they are: a UTF-8 file's into a UTF-8 file only, and
+    // of any other file none beyond ASCII into one.
+    return is_utf8(*to) ? from->format_known && (!from->format.beyond_ascii || transcoded(*from))
+                        : !transcoded(*from) && !transcoded(*to);
+}
+
+bool HostFileSystem::may_copy_range(FileControlBlock& from_fcb, FileControlBlock& to_fcb)
+{
+    return copy_allowed(handle_of(from_fcb), handle_of(to_fcb));
+}
+
 bool HostFileSystem::copy_range(FileControlBlock& from_fcb, std::uint64_t from_offset,
                                 FileControlBlock& to_fcb, std::uint64_t to_offset,
                                 std::uint64_t length)
 {
     OpenFile* from = handle_of(from_fcb);
     OpenFile* to = handle_of(to_fcb);
-    if (!from || !to || !to->writable || from->shared || to->shared ||
-        faults.any_on(from->drive) || faults.any_on(to->drive))
+    if (!copy_allowed(from, to))
         return false;
-    // The bytes go as they are: never of or to a file read or written
-    // character by character, nor beyond ASCII into a UTF-8 file.
-    if (transcoded(*from) || transcoded(*to) ||
-        (is_utf8(*to) && (!from->format_known || from->format.beyond_ascii)))
+    forget_written_text(*to);
+    const bool utf8_bytes = transcoded(*from);
+    // A file written character by character is written at its end only.
+    const bool by_characters = utf8_bytes || transcoded(*to);
+    if (from_offset + length > from->size || to_offset < to->size || length == 0 ||
+        (by_characters && to_offset != to->size))
         return false;
-    if (from->device == to->device && from->inode == to->inode)
-        return false;
-    const std::uint64_t end = to_offset + length;
-    if (from_offset + length > from->size || to_offset < to->size || length == 0)
-        return false;
+    // Where the characters lie in the input's bytes: a UTF-8 file's are
+    // known up to its last line end, which the scan found.
+    std::uint64_t from_byte = from_offset;
+    std::uint64_t from_end = from_offset + length;
+    if (utf8_bytes) {
+        if (from_end != from->format.lines_end || !seek_text(*from, from_offset))
+            return false;
+        from_byte = from->host_at;
+        from_end = from->format.lines_end_on_disk;
+    }
+    if (!flush(*to))
+        return false;  // the next write meets it
+    if (utf8_bytes && !transcoded(*to)) {
+        // A UTF-8 file of ASCII alone goes on character by character.
+        give_back_space(*to);
+        to->format.beyond_ascii = true;
+        to->host_size = to->size;
+        to->text_at = to->size;
+        to->host_at = to->size;
+    }
+    const std::uint64_t old_size = host_bytes(*to);
+    const std::uint64_t start = transcoded(*to) ? old_size : to_offset;
+    const std::uint64_t end = start + (from_end - from_byte);
     rlimit size_limit{};
     if (::getrlimit(RLIMIT_FSIZE, &size_limit) != 0 ||
         (size_limit.rlim_cur != RLIM_INFINITY && end > std::uint64_t(size_limit.rlim_cur)))
         return false;
-    if (!flush(*to))
-        return false;  // the next write meets it
     // With the space taken first no byte of the copy can meet a full disk.
-    const std::uint64_t old_size = to->size;
     // A failure gives back all space past the end, any taken before too.
     const auto give_back = [&] {
         (void)::ftruncate(to->fd, off_t(old_size));
@@ -666,8 +703,8 @@ bool HostFileSystem::copy_range(FileControlBlock& from_fcb, std::uint64_t from_o
     if (::fallocate(to->fd, FALLOC_FL_KEEP_SIZE, off_t(old_size), off_t(end - old_size)) != 0)
         return give_back();
     to->reserved_end = std::max(to->reserved_end, end);
-    loff_t in = loff_t(from_offset);
-    loff_t out = loff_t(to_offset);
+    loff_t in = loff_t(from_byte);
+    loff_t out = loff_t(start);
     // In pieces, each sent on its way to the disk while the next is copied,
     // so that the sync at the close has less left to wait for.
     constexpr std::uint64_t piece = 8u << 20;
@@ -680,11 +717,20 @@ bool HostFileSystem::copy_range(FileControlBlock& from_fcb, std::uint64_t from_o
         if (n > 0)
             (void)::sync_file_range(to->fd, piece_start, n, SYNC_FILE_RANGE_WRITE);
     }
-    to->size = end;
+    to->size = to_offset + length;
+    if (transcoded(*to)) {
+        to->host_size = end;
+        to->text_at = to->size;
+        to->host_at = end;
+    }
+    if (utf8_bytes) {  // the input's next character is the one after the copy
+        from->text_at = from_offset + length;
+        from->host_at = from_end;
+    }
     to->written = true;
     to->ahead_length = 0;
     faults.resize(to->drive, old_size, end);
-    set_file_size(to_fcb, end);
+    set_file_size(to_fcb, to->size);
     return true;
 }
 

@@ -7,6 +7,7 @@
 // A UTF-8 file of ASCII alone is its own bytes: it is read and written as
 // any file until a write at its end brings characters beyond ASCII. A file
 // this run creates holds bytes unless the editor gives it a text format.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,6 +76,14 @@ void HostFileSystem::set_text_format(FileControlBlock& fcb, const TextFormat& fo
         // when its bytes are: ASCII alone, or UTF-8 within CP437. Any other
         // file with bytes in it keeps the format it has.
         if (!file->format_known) {
+            if (written_text_unchanged(*file)) {
+                // The output this run wrote, unchanged since: no need to read it again.
+                TextFormat written = format;
+                written.beyond_ascii = true;
+                written.text_size = last_written.characters;
+                take_format(*file, fcb, written);
+                return;
+            }
             TextFormat scanned = scan_file(*file);
             settle_ascii_text(scanned, false);
             take_format(*file, fcb, scanned);
@@ -146,6 +155,31 @@ bool HostFileSystem::read_text(OpenFile& file, std::uint64_t from, std::span<std
             file.ahead_length = 0;  // the next run begins with the character cut
     }
     return true;
+}
+
+bool HostFileSystem::seek_text(OpenFile& file, std::uint64_t from)
+{
+    // A few characters back from the last call: UTF-8 shows where each
+    // begins, going back over its continuation bytes.
+    constexpr std::uint64_t few = 4096;
+    if (from < file.text_at && file.text_at - from <= few) {
+        const std::uint64_t back = file.text_at - from;
+        const std::uint64_t span = std::min(file.host_at, back * 4);
+        std::vector<std::uint8_t> bytes(span);
+        if (pread_retried(file.fd, bytes.data(), span, off_t(file.host_at - span)) == ssize_t(span)) {
+            std::uint64_t at = span;
+            std::uint64_t characters = 0;
+            while (characters < back && at > 0)
+                characters += (bytes[--at] & 0xC0) != 0x80 ? 1 : 0;
+            if (characters == back) {
+                file.host_at -= span - at;
+                file.text_at = from;
+                return true;
+            }
+        }
+    }
+    std::uint64_t got = 0;
+    return read_text(file, from, {}, got) && file.text_at == from;
 }
 
 // Only whole characters go out, as many as the space left takes; a full
@@ -277,6 +311,38 @@ TextFormat HostFileSystem::scan_file(OpenFile& file)
         offset += std::uint64_t(n);
     }
     return finish_scan(scan);
+}
+
+namespace {
+
+std::int64_t nanoseconds_of(const timespec& t)
+{
+    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+} // namespace
+
+void HostFileSystem::note_written_text(const OpenFile& file)
+{
+    struct stat info {};
+    if (!transcoded(file) || ::fstat(file.fd, &info) != 0)
+        return;
+    last_written = {true,
+                    std::uint64_t(info.st_dev),
+                    std::uint64_t(info.st_ino),
+                    std::uint64_t(info.st_size),
+                    nanoseconds_of(info.st_mtim),
+                    nanoseconds_of(info.st_ctim),
+                    file.size};
+}
+
+bool HostFileSystem::written_text_unchanged(const OpenFile& file) const
+{
+    struct stat info {};
+    const WrittenText& w = last_written;
+    return w.known && ::fstat(file.fd, &info) == 0 && w.device == std::uint64_t(info.st_dev) &&
+           w.inode == std::uint64_t(info.st_ino) && w.size == std::uint64_t(info.st_size) &&
+           w.modified_ns == nanoseconds_of(info.st_mtim) && w.changed_ns == nanoseconds_of(info.st_ctim);
 }
 
 } // namespace veltrane

@@ -84,6 +84,7 @@ void take_special(FormatScan& scan, std::uint8_t b, std::uint64_t offset)
         c.line = 0;
         c.line_tails = 0;
         c.lines_end = offset + 1;
+        c.tails_before_lines_end = scan.tails;
         return;
     }
     if (b == cr) {
@@ -115,7 +116,8 @@ TextFormat format_of(const ScanCounts& c, std::uint32_t last_line, bool other_en
     format.longest_line = utf8 ? std::max(c.longest_chars, last_line - c.line_tails)
                                : std::max(c.longest, last_line);
     format.changed_bytes = c.odd_byte || c.lone_cr || c.pending_cr || other_ends;
-    format.lines_end = c.lines_end;
+    format.lines_end_on_disk = c.lines_end;
+    format.lines_end = c.lines_end - (utf8 ? c.tails_before_lines_end : 0);
     return format;
 }
 
@@ -192,8 +194,10 @@ bool scan_plain_block(FormatScan& scan, const std::uint8_t* at, std::uint64_t of
     c.line_tails = line_tails;
     c.longest = longest;
     c.longest_chars = longest_chars;
-    if (lfs != 0)
+    if (lfs != 0) {
         c.lines_end = offset + 64 - unsigned(std::countl_zero(lfs));
+        c.tails_before_lines_end = scan.tails;
+    }
     return true;
 }
 

@@ -27,7 +27,8 @@ struct TextFormat {
     bool utf8_as_bytes = false;             // valid UTF-8 with characters beyond CP437: byte for byte
     std::uint64_t text_size = 0;            // Utf8: the file's characters, its size as read
     bool beyond_ascii = false;              // a byte 0x80 or above: ASCII alone is both kinds
-    std::uint64_t lines_end = 0;            // just past the text's last line end; 0: none
+    std::uint64_t lines_end = 0;            // just past the text's last line end, as read; 0: none
+    std::uint64_t lines_end_on_disk = 0;    // the same in the file's bytes (Utf8: more)
 };
 
 // A text of ASCII alone is either kind, its bytes the same: it is UTF-8,
@@ -75,6 +76,7 @@ struct ScanCounts {
     std::uint32_t line_tails = 0;   // of them, UTF-8 continuation bytes
     std::uint32_t longest_chars = 0; // of the lines ended so far, as UTF-8 characters
     std::uint64_t lines_end = 0;    // just past the last line end so far
+    std::uint64_t tails_before_lines_end = 0;  // UTF-8 continuation bytes before it
 };
 
 // UTF-8 seen so far: whether the file is valid UTF-8, and whether it has

@@ -232,6 +232,16 @@ TEST(RoundTrip, EndOfALargeTextInEachFormat)
         {"0x1A inside LF lines", middle + "a\x1a" "b\n" + rest, middle + "a\x1a" "b\n" + rest},
         {"CP437 bytes", middle + "caf\x82 \xb0\n" + rest, middle + "caf\x82 \xb0\n" + rest},
         {"UTF-8 within CP437", middle + "caf\xc3\xa9\n" + rest, middle + "caf\xc3\xa9\n" + rest},
+        // The rest of a UTF-8 file goes to the output as its bytes: after a
+        // first segment with characters beyond ASCII, in CR LF, up to a last
+        // line without its end, and with a character the last of the lines.
+        {"UTF-8 from the first line", "caf\xc3\xa9\n" + middle + "\xe2\x94\x80\n" + rest,
+         "caf\xc3\xa9\n" + middle + "\xe2\x94\x80\n" + rest},
+        {"UTF-8, CR LF", crlf("\xc3\xa9\n" + middle + "caf\xc3\xa9\n" + rest),
+         crlf("\xc3\xa9\n" + middle + "caf\xc3\xa9\n" + rest)},
+        {"UTF-8, last line without its end", "\xc3\xa9\n" + lines + "t\xc3\xa9il",
+         "\xc3\xa9\n" + lines + "t\xc3\xa9il\n"},
+        {"UTF-8, a character ends the lines", lines + "\xe2\x94\x80\n", lines + "\xe2\x94\x80\n"},
         {"UTF-8 beyond CP437, byte for byte", middle + "5 \xe2\x82\xac\n" + rest, middle + "5 \xe2\x82\xac\n" + rest},
         {"a line split", middle + std::string(150, 'x') + "\n" + rest,
          middle + std::string(139, 'x') + "\n" + std::string(11, 'x') + "\n" + rest},

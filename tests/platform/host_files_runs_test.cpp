@@ -6,6 +6,7 @@
 // later is reported, not ignored.
 #include <csignal>
 #include <random>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -391,6 +392,37 @@ TEST_F(Runs, AUtf8FileWrittenInBlocksComesOutWholeAndLeavesNoSpareSpace)
     ASSERT_EQ(::stat((top / "a/written.txt").c_str(), &info), 0);
     EXPECT_LE(std::uint64_t(info.st_blocks) * 512, (host.size() / 4096 + 2) * 4096)
         << "the space taken ahead is given back";
+}
+
+// A UTF-8 file this run wrote and closed goes on as UTF-8 when it is
+// opened again to be written (the output between segment commands), its
+// size in characters; once another program has changed it, its bytes
+// decide again: CP437 bytes keep it a file of bytes.
+TEST_F(Runs, AUtf8FileOpenedAgainGoesOnAsItWasUnlessChanged)
+{
+    ASSERT_TRUE(configure());
+    const auto write_and_close = [&](std::uint32_t at, const std::string& characters) {
+        FileControlBlock block = fcb("out.txt");
+        EXPECT_EQ(at == 0 ? files.create(block) : files.open(block), 0);
+        files.set_text_format(block, new_text_format(false));
+        EXPECT_EQ(size_field(block), at);
+        EXPECT_EQ(write_at(block, at, characters), WriteResult::Ok);
+        const TextFormat format = files.text_format(block);
+        EXPECT_EQ(files.close(block), 0);
+        return format;
+    };
+    (void)write_and_close(0, "caf\x82\n");
+    EXPECT_EQ(write_and_close(5, "\xC4\n").encoding, TextEncoding::Utf8);
+    EXPECT_EQ(get("a/out.txt"), "caf\xC3\xA9\n\xE2\x94\x80\n");
+    put("a/out.txt", "caf\x82\x82\n\xC4\xC4\xC4\n");  // as many bytes, CP437
+    const timespec later[2] = {{0, UTIME_OMIT}, {1'000'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (top / "a/out.txt").c_str(), later, 0), 0);
+    FileControlBlock block = fcb("out.txt");
+    ASSERT_EQ(files.open(block), 0);
+    files.set_text_format(block, new_text_format(false));
+    EXPECT_EQ(files.text_format(block).encoding, TextEncoding::Bytes) << "another program's change";
+    EXPECT_EQ(size_field(block), 10u);
+    EXPECT_EQ(files.close(block), 0);
 }
 
 // A UTF-8 file read in block calls of many sizes comes back as its CP437
