@@ -194,7 +194,29 @@ TEST(TextFormat, BlocksTakenWholeAgreeWithBytesOneByOne)
             EXPECT_EQ(whole.text_size, bytes.text_size) << where();
             EXPECT_EQ(whole.beyond_ascii, bytes.beyond_ascii) << where();
             EXPECT_EQ(whole.lines_end, bytes.lines_end) << where();
+            EXPECT_EQ(whole.lines_end_on_disk, bytes.lines_end_on_disk) << where();
         }
+    // Characters of every length taken whole, and broken ones that are not.
+    const std::string_view pieces[] = {"a", "a", "a", "\n", "\r\n", "\xc3\xa9", "\xe2\x94\x80",
+                                       "\xf0\x9f\x98\x80", "\xe2\x82\xac", "\xed\xa0\x80",
+                                       "\xc0\xaf", "\xe2\x82", "\x80"};
+    for (int file_number = 0; file_number < 600; ++file_number) {
+        std::string file;
+        const std::size_t broken_from = file_number % 2 == 0 ? 9 : std::size(pieces);  // half valid
+        while (file.size() < std::size_t(random() % 300))
+            file += pieces[random() % std::min<std::size_t>(broken_from, std::size(pieces))];
+        const TextFormat whole = scanned(file);
+        const TextFormat bytes = scanned(file, 1);
+        const auto where = [&] { return "characters " + std::to_string(file_number); };
+        EXPECT_EQ(whole.encoding, bytes.encoding) << where();
+        EXPECT_EQ(whole.utf8_as_bytes, bytes.utf8_as_bytes) << where();
+        EXPECT_EQ(whole.text_size, bytes.text_size) << where();
+        EXPECT_EQ(whole.longest_line, bytes.longest_line) << where();
+        EXPECT_EQ(whole.changed_bytes, bytes.changed_bytes) << where();
+        EXPECT_EQ(whole.beyond_ascii, bytes.beyond_ascii) << where();
+        EXPECT_EQ(whole.lines_end, bytes.lines_end) << where();
+        EXPECT_EQ(whole.lines_end_on_disk, bytes.lines_end_on_disk) << where();
+    }
 }
 
 // A line's end (CR and LF, or LF) at every place of a block and across
@@ -231,6 +253,23 @@ TEST(TextFormat, PcBytesAfterInvalidUtf8)
         file[start.size() + line.size() + at] = '\xff';
         EXPECT_TRUE(scanned(file).changed_bytes) << "0xFF at " << at;
     }
+}
+
+// The end of the last line, which END's copy of an unchanged rest goes to:
+// in a UTF-8 file counted in characters as well as in the file's bytes,
+// wherever the last line end falls (here in a block of ASCII alone).
+TEST(TextFormat, TheEndOfTheLinesInCharactersAndInBytes)
+{
+    const std::string file = "\xc3\xa9\n\xc3\xa9" + std::string(200, 'a') + "\n" + std::string(100, 'b');
+    for (const std::size_t piece : {1u << 20, 1u, 64u}) {
+        const TextFormat f = scanned(file, piece);
+        ASSERT_EQ(f.encoding, TextEncoding::Utf8) << piece;
+        EXPECT_EQ(f.lines_end_on_disk, 206u) << piece;
+        EXPECT_EQ(f.lines_end, 204u) << piece;
+    }
+    const TextFormat bytes = scanned("caf\x82\n" + std::string(200, 'a') + "\n" + "tail");
+    EXPECT_EQ(bytes.lines_end, 206u);
+    EXPECT_EQ(bytes.lines_end_on_disk, 206u);
 }
 
 TEST(TextFormat, NewFiles)
