@@ -62,6 +62,30 @@ std::uint64_t stop_mask_of_64(const std::uint8_t* at)
     return mask;
 }
 
+// A bit for each of sixty-four bytes, set where the byte taken as signed
+// is below `limit`: 0 gives the bytes from 0x80 on, -64 those from 0x80 to
+// 0xBF (UTF-8's continuation bytes).
+inline std::uint64_t signed_below_mask_of_64(const std::uint8_t* at, std::int8_t limit)
+{
+    using SignedLanes = std::int8_t __attribute__((vector_size(16)));
+    std::uint64_t mask = 0;
+#pragma GCC unroll 4
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        SignedLanes lanes;
+        std::memcpy(&lanes, at + 16 * quarter, sizeof lanes);
+        const SignedLanes hits = lanes < limit;
+#if defined(__SSE2__)
+        const auto bits = unsigned(_mm_movemask_epi8(reinterpret_cast<__m128i>(hits)));
+#else
+        unsigned bits = 0;
+        for (int lane = 0; lane < 16; ++lane)
+            bits |= unsigned(hits[lane] != 0) << lane;
+#endif
+        mask |= std::uint64_t(bits) << (16 * quarter);
+    }
+    return mask;
+}
+
 // Where in sixteen bytes the first stop byte is (16: none).
 template <bool from_0x80, std::uint8_t... stops>
 int first_stop_of_16(const std::uint8_t* at)

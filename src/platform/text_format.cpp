@@ -143,26 +143,92 @@ void scan_bytes(FormatScan& scan, const std::uint8_t* at, const std::uint8_t* co
     }
 }
 
-// Sixty-four bytes of ASCII (or of any bytes but 0xFF in a file that is no
-// UTF-8) with neither NUL nor 0x1A nor a lone CR, the common case, taken at
-// once from their masks of line ends and CRs; any other block (or one inside
-// a UTF-8 character) goes byte by byte. Returns whether it was taken.
-bool scan_plain_block(FormatScan& scan, const std::uint8_t* at, std::uint64_t offset)
+// The bits of a mask below bit n (n up to 64).
+constexpr std::uint64_t bits_below(unsigned n)
 {
-    // Once the file is no UTF-8, bytes from 0x80 on count only as bytes of
-    // their lines (but 0xFF, which the loader changes).
-    const std::uint64_t odd = scan.utf8.invalid ? stop_mask_of_64<false, 0x00, mark, 0xFF>(at)
-                                                : stop_mask_of_64<true, 0x00, mark>(at);
-    if (scan.utf8.pending != 0 || odd != 0)
-        return false;
+    return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+}
+
+// The set bits of a mask, without the processor's own count (not in the
+// base instruction set).
+constexpr unsigned bits_set(std::uint64_t m)
+{
+    m = m - ((m >> 1) & 0x5555555555555555u);
+    m = (m & 0x3333333333333333u) + ((m >> 2) & 0x3333333333333333u);
+    m = (m + (m >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return unsigned((m * 0x0101010101010101u) >> 56);
+}
+
+// The UTF-8 characters beyond ASCII in a block of a file UTF-8 so far,
+// each checked as take_utf8 checks it byte by byte. Cuts `size` back to
+// the first character that goes on past the block and gives the
+// continuation bytes before it; false for anything that is no UTF-8 (the
+// bytes one by one then say so).
+bool take_characters(Utf8Scan& u, const std::uint8_t* at, std::uint64_t high, unsigned& size,
+                     std::uint64_t& tails)
+{
+    const std::uint64_t continuations = signed_below_mask_of_64(at, -64);
+    std::uint64_t expected = 0;
+    for (std::uint64_t leads = high & ~continuations; leads != 0; leads &= leads - 1) {
+        const auto lead_at = unsigned(std::countr_zero(leads));
+        const std::uint8_t lead = at[lead_at];
+        if (lead < 0xC2 || lead > 0xF4)
+            return false;
+        const unsigned length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (lead_at + length > 64) {
+            size = lead_at;
+            break;
+        }
+        char32_t code = lead & (lead < 0xE0 ? 0x1F : lead < 0xF0 ? 0x0F : 0x07);
+        for (unsigned i = 1; i < length; ++i)
+            code = (code << 6) | (at[lead_at + i] & 0x3F);
+        const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        if (code < least || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+            return false;
+        expected |= bits_below(length - 1) << (lead_at + 1);
+        u.non_ascii = true;
+        // A glyph of a control byte would be a control in the text, and the
+        // no-break space, the PC set's 0xFF, a blank.
+        const auto byte = cp437_byte_of_glyph(code);
+        if (!byte || *byte < 0x80 || *byte == 0xFF)
+            u.beyond_cp437 = true;
+    }
+    // Every continuation byte is one of a character's, and each of theirs is one.
+    tails = continuations & bits_below(size);
+    return tails == expected;
+}
+
+// Sixty-four bytes with neither NUL nor 0x1A nor a lone CR, the common
+// case, taken at once from their masks of line ends, CRs and bytes beyond
+// ASCII: those of UTF-8 characters while the file is UTF-8 (the block cut
+// back to the start of one that goes on past it), any but 0xFF once it is
+// no UTF-8. Any other block (or one inside a UTF-8 character) goes byte by
+// byte. Returns the bytes taken: none, or the block up to such a character.
+unsigned scan_plain_block(FormatScan& scan, const std::uint8_t* at, std::uint64_t offset)
+{
+    Utf8Scan& u = scan.utf8;
+    const std::uint64_t odd = u.invalid ? stop_mask_of_64<false, 0x00, mark, 0xFF>(at)
+                                        : stop_mask_of_64<true, 0x00, mark>(at);
+    if (u.pending != 0 || (odd != 0 && u.invalid))
+        return 0;
+    unsigned size = 64;
+    std::uint64_t tails = 0;  // the continuation bytes of UTF-8 characters
+    if (odd != 0) {
+        // Beyond ASCII in a file UTF-8 so far: characters, or the bytes one by one.
+        const std::uint64_t high = signed_below_mask_of_64(at, 0);
+        if ((odd & ~high) != 0 || !take_characters(u, at, high, size, tails) || size == 0)
+            return 0;
+        scan.beyond_ascii = true;
+    }
+    const std::uint64_t in_block = bits_below(size);
     ScanCounts& c = scan.counts;
-    const std::uint64_t lfs = stop_mask_of_64<false, lf>(at);
-    const std::uint64_t crs = stop_mask_of_64<false, cr>(at);
+    const std::uint64_t lfs = stop_mask_of_64<false, lf>(at) & in_block;
+    const std::uint64_t crs = stop_mask_of_64<false, cr>(at) & in_block;
     // Bit i: the byte before byte i is a CR. Each is followed by an LF,
     // and the line's bytes leave out the one before each LF in the block.
     const std::uint64_t after_cr = (crs << 1) | (c.pending_cr ? 1u : 0u);
-    if ((after_cr & ~lfs) != 0)
-        return false;
+    if ((after_cr & ~lfs & in_block) != 0)
+        return 0;
     // The counts in locals: the stores through `at` could alias them.
     std::uint32_t line = c.line;
     std::uint32_t line_tails = c.line_tails;
@@ -173,6 +239,8 @@ bool scan_plain_block(FormatScan& scan, const std::uint8_t* at, std::uint64_t of
         const auto lf_at = unsigned(std::countr_zero(ends));
         const bool crlf = (after_cr >> lf_at & 1) != 0;
         line += lf_at - from - (crlf && lf_at != 0 ? 1u : 0u);
+        if (tails != 0)
+            line_tails += bits_set(tails & bits_below(lf_at) & ~bits_below(from));
         longest = std::max(longest, line);
         longest_chars = std::max(longest_chars, line - line_tails);
         line = 0;
@@ -189,16 +257,18 @@ bool scan_plain_block(FormatScan& scan, const std::uint8_t* at, std::uint64_t of
         scan.first_end = std::uint8_t((after_cr & lfs & -lfs) != 0 ? 2 : 1);
     c.crlf_end = c.crlf_end || (lfs & after_cr) != 0;
     c.lf_end = c.lf_end || (lfs & ~after_cr) != 0;
-    c.pending_cr = (crs >> 63) != 0;
-    c.line = line + 64 - from - (c.pending_cr ? 1u : 0u);
-    c.line_tails = line_tails;
+    c.pending_cr = (crs >> (size - 1) & 1) != 0;
+    c.line = line + size - from - (c.pending_cr ? 1u : 0u);
+    c.line_tails = line_tails + (tails != 0 ? bits_set(tails & ~bits_below(from)) : 0u);
     c.longest = longest;
     c.longest_chars = longest_chars;
     if (lfs != 0) {
-        c.lines_end = offset + 64 - unsigned(std::countl_zero(lfs));
-        c.tails_before_lines_end = scan.tails;
+        const unsigned lines_end = 64 - unsigned(std::countl_zero(lfs));
+        c.lines_end = offset + lines_end;
+        c.tails_before_lines_end = scan.tails + bits_set(tails & bits_below(lines_end));
     }
-    return true;
+    scan.tails += bits_set(tails);
+    return size;
 }
 
 } // namespace
@@ -207,10 +277,14 @@ void scan_text(FormatScan& scan, std::span<const std::uint8_t> bytes)
 {
     const std::uint8_t* at = bytes.data();
     const std::uint8_t* const end = at + bytes.size();
-    for (; end - at >= 64; at += 64) {
+    while (end - at >= 64) {
         const std::uint64_t offset = scan.size + std::uint64_t(at - bytes.data());
-        if (!scan_plain_block(scan, at, offset))
+        unsigned taken = scan_plain_block(scan, at, offset);
+        if (taken == 0) {
             scan_bytes(scan, at, at + 64, offset);
+            taken = 64;
+        }
+        at += taken;
     }
     scan_bytes(scan, at, end, scan.size + std::uint64_t(at - bytes.data()));
     if (!bytes.empty())

@@ -200,11 +200,18 @@ TEST(TextFormat, BlocksTakenWholeAgreeWithBytesOneByOne)
     const std::string_view pieces[] = {"a", "a", "a", "\n", "\r\n", "\xc3\xa9", "\xe2\x94\x80",
                                        "\xf0\x9f\x98\x80", "\xe2\x82\xac", "\xed\xa0\x80",
                                        "\xc0\xaf", "\xe2\x82", "\x80"};
-    for (int file_number = 0; file_number < 600; ++file_number) {
+    for (int file_number = 0; file_number < 1200; ++file_number) {
         std::string file;
-        const std::size_t broken_from = file_number % 2 == 0 ? 9 : std::size(pieces);  // half valid
-        while (file.size() < std::size_t(random() % 300))
-            file += pieces[random() % std::min<std::size_t>(broken_from, std::size(pieces))];
+        // Within the PC set, beyond it, and broken; each with short lines
+        // and with lines of more than a block, and of a piece.
+        const std::size_t kinds[] = {7, 9, std::size(pieces)};
+        const std::size_t broken_from = kinds[file_number % 3];
+        const bool long_lines = file_number % 6 >= 3;
+        const std::size_t size = std::size_t(random() % 1000);
+        while (file.size() < size) {
+            const std::string_view piece = pieces[random() % std::min<std::size_t>(broken_from, std::size(pieces))];
+            file += long_lines && piece.find('\n') != piece.npos && random() % 40 != 0 ? "a"sv : piece;
+        }
         const TextFormat whole = scanned(file);
         const TextFormat bytes = scanned(file, 1);
         const auto where = [&] { return "characters " + std::to_string(file_number); };
