@@ -69,13 +69,24 @@ bench_in() {
             mkdir -p many && (cd many && seq -f 'other file %g.txt' "$others" | xargs -d '\n' touch)
             mv many/* . && rmdir many
         fi
-        cp_time=$(time_of cp big.txt copy.txt)
-        dd_time=$(time_of dd if=big.txt of=copy.txt bs=1M conv=fsync)
-        end_time=$(time_of "$veltrane" --keys "$work.end" --dump dump big.txt)
-        if cmp -s "$original" big.txt && [ ! -e big.tmp ]; then
-            end_result=exact; else end_result=WRONG; fi
-        next_time=$(time_of "$veltrane" --keys "$work.next" --dump dump big.txt)
-        if cmp -s "$original" big.tmp; then next_result=exact; else next_result=WRONG; fi
+        # The four take turns in each round, so that a machine that speeds up
+        # or slows down during the runs weighs on each of them alike.
+        end_result=exact
+        next_result=exact
+        : >"$work.times"
+        for _ in $(seq "$runs"); do
+            echo "cp $(timed cp big.txt copy.txt)" >>"$work.times"
+            echo "dd $(timed dd if=big.txt of=copy.txt bs=1M conv=fsync)" >>"$work.times"
+            echo "end $(timed "$veltrane" --keys "$work.end" --dump dump big.txt)" >>"$work.times"
+            if ! cmp -s "$original" big.txt || [ -e big.tmp ]; then end_result=WRONG; fi
+            echo "next $(timed "$veltrane" --keys "$work.next" --dump dump big.txt)" >>"$work.times"
+            if ! cmp -s "$original" big.tmp; then next_result=WRONG; fi
+        done
+        median_of() { awk -v tool="$1" '$1 == tool { print $2 }' "$work.times" | median; }
+        cp_time=$(median_of cp)
+        dd_time=$(median_of dd)
+        end_time=$(median_of end)
+        next_time=$(median_of next)
         format=$([ "$eol" = "\n" ] && echo LF || echo "CR LF")
         echo "In $place ($(stat -f -c %T "$work")), $megabytes MB of $format ($size bytes), $others other files, medians of $runs:"
         printf '  cp              %8.3f s\n' "$cp_time"
@@ -85,10 +96,10 @@ bench_in() {
         printf '  NEXT * pass     %8.3f s   %6.2f x cp               output %s\n' "$next_time" \
             "$(ratio "$next_time" "$cp_time")" "$next_result"
     done
-    cd / && rm -rf "$work" "$work.end" "$work.next" "$original"
+    cd / && rm -rf "$work" "$work.end" "$work.next" "$work.times" "$original"
 }
 
-trap 'rm -rf "$work" "$work.end" "$work.next" "$original"' EXIT
+trap 'rm -rf "$work" "$work.end" "$work.next" "$work.times" "$original"' EXIT
 # Other work on the machine shows in every figure: the load says how much.
 echo "Load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 for place in "$@"; do
