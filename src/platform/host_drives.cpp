@@ -122,11 +122,6 @@ bool same_host_names(const std::vector<ListedName>& listed, std::vector<std::str
                       });
 }
 
-std::int64_t nanoseconds(const timespec& t)
-{
-    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
 // Whether every later change of the directory will show in its stamps.
 // A change stamps the directory with the file system's coarse clock, cut
 // to the file system's grain: a listing taken in the same grain as the

@@ -43,6 +43,12 @@ inline bool out_of_space(int error)
     return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
+// A file's stamp (st_mtim, st_ctim) as one number.
+inline std::int64_t nanoseconds(const timespec& t)
+{
+    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 // pread(2) again after a signal; otherwise its result.
 inline ssize_t pread_retried(int fd, void* into, std::size_t bytes, off_t at)
 {
@@ -412,6 +418,8 @@ private:
     // would write over bytes not its own, and raises a write fault.
     bool begin_transcoding(OpenFile& file, std::uint64_t offset, std::uint64_t bytes,
                            HostError& error);
+    // A UTF-8 file of ASCII alone goes on character by character from its end.
+    void go_on_by_characters(OpenFile& file);
     // host_text.cpp: the characters of a UTF-8 file from `from` on into
     // `into` as CP437 bytes, `got` of them; an empty span only moves the
     // handle's position to `from`. False with errno set when a read fails.

@@ -678,14 +678,8 @@ bool HostFileSystem::copy_range(FileControlBlock& from_fcb, std::uint64_t from_o
     }
     if (!flush(*to))
         return false;  // the next write meets it
-    if (utf8_bytes && !transcoded(*to)) {
-        // A UTF-8 file of ASCII alone goes on character by character.
-        give_back_space(*to);
-        to->format.beyond_ascii = true;
-        to->host_size = to->size;
-        to->text_at = to->size;
-        to->host_at = to->size;
-    }
+    if (utf8_bytes && !transcoded(*to))
+        go_on_by_characters(*to);
     const std::uint64_t old_size = host_bytes(*to);
     const std::uint64_t start = transcoded(*to) ? old_size : to_offset;
     const std::uint64_t end = start + (from_end - from_byte);

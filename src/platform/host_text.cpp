@@ -109,12 +109,17 @@ bool HostFileSystem::begin_transcoding(OpenFile& file, std::uint64_t offset, std
         error.raise(0x0A, true);  // characters of other lengths cannot be written over
         return false;
     }
+    go_on_by_characters(file);
+    return true;
+}
+
+void HostFileSystem::go_on_by_characters(OpenFile& file)
+{
     give_back_space(file);  // its end is counted in characters from now on
     file.format.beyond_ascii = true;
     file.host_size = file.size;
     file.text_at = file.size;
     file.host_at = file.size;
-    return true;
 }
 
 bool HostFileSystem::read_text(OpenFile& file, std::uint64_t from, std::span<std::uint8_t> into,
@@ -313,15 +318,6 @@ TextFormat HostFileSystem::scan_file(OpenFile& file)
     return finish_scan(scan);
 }
 
-namespace {
-
-std::int64_t nanoseconds_of(const timespec& t)
-{
-    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-} // namespace
-
 void HostFileSystem::note_written_text(const OpenFile& file)
 {
     struct stat info {};
@@ -331,8 +327,8 @@ void HostFileSystem::note_written_text(const OpenFile& file)
                     std::uint64_t(info.st_dev),
                     std::uint64_t(info.st_ino),
                     std::uint64_t(info.st_size),
-                    nanoseconds_of(info.st_mtim),
-                    nanoseconds_of(info.st_ctim),
+                    nanoseconds(info.st_mtim),
+                    nanoseconds(info.st_ctim),
                     file.size};
 }
 
@@ -342,7 +338,7 @@ bool HostFileSystem::written_text_unchanged(const OpenFile& file) const
     const WrittenText& w = last_written;
     return w.known && ::fstat(file.fd, &info) == 0 && w.device == std::uint64_t(info.st_dev) &&
            w.inode == std::uint64_t(info.st_ino) && w.size == std::uint64_t(info.st_size) &&
-           w.modified_ns == nanoseconds_of(info.st_mtim) && w.changed_ns == nanoseconds_of(info.st_ctim);
+           w.modified_ns == nanoseconds(info.st_mtim) && w.changed_ns == nanoseconds(info.st_ctim);
 }
 
 } // namespace veltrane
