@@ -34,6 +34,26 @@ protected:
         std::uint16_t none = 0;
         return files.random_block_write(block, none);
     }
+    // 300,000 characters or more of é (2 bytes), ─ (3 bytes), line ends and
+    // letters: the CP437 bytes and the UTF-8 of the host file.
+    struct Utf8Text {
+        std::string characters;
+        std::string host;
+    };
+    static Utf8Text utf8_text(unsigned seed)
+    {
+        std::mt19937 random(seed);
+        Utf8Text text;
+        while (text.characters.size() < 300000) {
+            switch (random() % 4) {
+            case 0: text.characters += '\x82'; text.host += "\xC3\xA9"; break;
+            case 1: text.characters += '\xC4'; text.host += "\xE2\x94\x80"; break;
+            case 2: text.characters += '\n'; text.host += '\n'; break;
+            default: text.characters += char('a' + random() % 26); text.host += text.characters.back(); break;
+            }
+        }
+        return text;
+    }
     static std::string pattern(std::size_t size, unsigned seed)
     {
         std::mt19937 random(seed);
@@ -362,17 +382,9 @@ TEST_F(Runs, GrowingWritesIntoSpaceTakenAheadComeOutWholeAndLeaveNoSpareSpace)
 // of characters, which is smaller).
 TEST_F(Runs, AUtf8FileWrittenInBlocksComesOutWholeAndLeavesNoSpareSpace)
 {
-    std::mt19937 random(9);
-    std::string characters;
-    std::string host;
-    while (characters.size() < 300000) {
-        switch (random() % 4) {
-        case 0: characters += '\x82'; host += "\xC3\xA9"; break;      // é
-        case 1: characters += '\xC4'; host += "\xE2\x94\x80"; break;  // ─
-        case 2: characters += '\n'; host += '\n'; break;
-        default: characters += char('a' + random() % 26); host += characters.back(); break;
-        }
-    }
+    const Utf8Text text = utf8_text(9);
+    const std::string& characters = text.characters;
+    const std::string& host = text.host;
     ASSERT_TRUE(configure());
     FileControlBlock block = fcb("written.txt");
     ASSERT_EQ(files.create(block), 0);
@@ -432,17 +444,9 @@ TEST_F(Runs, AUtf8FileOpenedAgainGoesOnAsItWasUnlessChanged)
 TEST_F(Runs, AUtf8FileReadInBlocksOfAnySizeGivesItsCharacters)
 {
     std::mt19937 random(7);
-    std::string host;
-    std::string characters;
-    while (host.size() < 300000) {
-        switch (random() % 4) {
-        case 0: host += "\xC3\xA9"; characters += '\x82'; break;
-        case 1: host += "\xE2\x94\x80"; characters += '\xC4'; break;
-        case 2: host += '\n'; characters += '\n'; break;
-        default: host += char('a' + random() % 26); characters += host.back(); break;
-        }
-    }
-    put("a/utf8.txt", host);
+    const Utf8Text text = utf8_text(7);
+    const std::string& characters = text.characters;
+    put("a/utf8.txt", text.host);
     ASSERT_TRUE(configure());
     FileControlBlock block = fcb("utf8.txt");
     ASSERT_EQ(files.open(block), 0);
