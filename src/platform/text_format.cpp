@@ -22,6 +22,41 @@ const std::uint8_t* next_special(const std::uint8_t* at, const std::uint8_t* end
     return find_stop_byte<true, 0x00, lf, cr, mark>(at, end);
 }
 
+// What a lead byte of UTF-8 says: the bytes of its character (0: no lead
+// byte), their first bits, and the least character of that length (no
+// overlong forms).
+struct Utf8Lead {
+    unsigned length = 0;
+    char32_t bits = 0;
+    char32_t least = 0;
+};
+
+constexpr Utf8Lead utf8_lead(std::uint8_t b)
+{
+    if (b < 0xC2 || b > 0xF4)
+        return {};
+    if (b < 0xE0)
+        return {2, char32_t(b & 0x1F), 0x80};
+    if (b < 0xF0)
+        return {3, char32_t(b & 0x0F), 0x800};
+    return {4, char32_t(b & 0x07), 0x10000};
+}
+
+// A whole character: valid unless overlong, a surrogate or past U+10FFFF.
+// A valid one is beyond ASCII, and beyond CP437 unless the PC set has it.
+bool take_whole_character(Utf8Scan& u, char32_t code, char32_t least)
+{
+    if (code < least || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+        return false;
+    u.non_ascii = true;
+    // A glyph of a control byte (◙ is 0x0A) would be a control in the text,
+    // and the no-break space, the PC set's 0xFF, a blank.
+    const auto byte = cp437_byte_of_glyph(code);
+    if (!byte || *byte < 0x80 || *byte == 0xFF)
+        u.beyond_cp437 = true;
+    return true;
+}
+
 // One byte of UTF-8; an ASCII byte while a character is not complete, a
 // stray continuation byte, an overlong form, a surrogate or a code past
 // U+10FFFF make the file no UTF-8.
@@ -32,13 +67,11 @@ void take_utf8(Utf8Scan& u, std::uint8_t b)
     if (u.pending == 0) {
         if (b < 0x80)
             return;
-        if (b < 0xC2 || b > 0xF4) {
-            u.invalid = true;
-            return;
-        }
-        u.pending = b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-        u.code = b & (b < 0xE0 ? 0x1F : b < 0xF0 ? 0x0F : 0x07);
-        u.least = b < 0xE0 ? 0x80 : b < 0xF0 ? 0x800 : 0x10000;
+        const Utf8Lead lead = utf8_lead(b);
+        u.invalid = lead.length == 0;
+        u.pending = std::uint8_t(lead.length == 0 ? 0 : lead.length - 1);
+        u.code = lead.bits;
+        u.least = lead.least;
         return;
     }
     if ((b & 0xC0) != 0x80) {
@@ -46,18 +79,8 @@ void take_utf8(Utf8Scan& u, std::uint8_t b)
         return;
     }
     u.code = (u.code << 6) | (b & 0x3F);
-    if (--u.pending != 0)
-        return;
-    if (u.code < u.least || (u.code >= 0xD800 && u.code <= 0xDFFF) || u.code > 0x10FFFF) {
+    if (--u.pending == 0 && !take_whole_character(u, u.code, u.least))
         u.invalid = true;
-        return;
-    }
-    u.non_ascii = true;
-    // A glyph of a control byte (◙ is 0x0A) would be a control in the text,
-    // and the no-break space, the PC set's 0xFF, a blank.
-    const auto byte = cp437_byte_of_glyph(u.code);
-    if (!byte || *byte < 0x80 || *byte == 0xFF)
-        u.beyond_cp437 = true;
 }
 
 // A CR waiting for its LF meets something else: it was a lone CR.
@@ -171,27 +194,19 @@ bool take_characters(Utf8Scan& u, const std::uint8_t* at, std::uint64_t high, un
     std::uint64_t expected = 0;
     for (std::uint64_t leads = high & ~continuations; leads != 0; leads &= leads - 1) {
         const auto lead_at = unsigned(std::countr_zero(leads));
-        const std::uint8_t lead = at[lead_at];
-        if (lead < 0xC2 || lead > 0xF4)
+        const Utf8Lead lead = utf8_lead(at[lead_at]);
+        if (lead.length == 0)
             return false;
-        const unsigned length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        if (lead_at + length > 64) {
+        if (lead_at + lead.length > 64) {
             size = lead_at;
             break;
         }
-        char32_t code = lead & (lead < 0xE0 ? 0x1F : lead < 0xF0 ? 0x0F : 0x07);
-        for (unsigned i = 1; i < length; ++i)
+        char32_t code = lead.bits;
+        for (unsigned i = 1; i < lead.length; ++i)
             code = (code << 6) | (at[lead_at + i] & 0x3F);
-        const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-        if (code < least || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+        if (!take_whole_character(u, code, lead.least))
             return false;
-        expected |= bits_below(length - 1) << (lead_at + 1);
-        u.non_ascii = true;
-        // A glyph of a control byte would be a control in the text, and the
-        // no-break space, the PC set's 0xFF, a blank.
-        const auto byte = cp437_byte_of_glyph(code);
-        if (!byte || *byte < 0x80 || *byte == 0xFF)
-            u.beyond_cp437 = true;
+        expected |= bits_below(lead.length - 1) << (lead_at + 1);
     }
     // Every continuation byte is one of a character's, and each of theirs is one.
     tails = continuations & bits_below(size);
