@@ -45,7 +45,6 @@ timed() {
     echo "$t1 - $t0" | bc
 }
 
-time_of() { for _ in $(seq "$runs"); do timed "$@"; done | median; }
 
 bench_in() {
     place=$1
