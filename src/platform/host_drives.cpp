@@ -259,16 +259,7 @@ void HostFileSystem::note_own_change(int root, std::uint8_t drive, std::string g
         kept.watched = false;
         return;
     }
-    std::vector<std::string> hosts;
-    hosts.reserve(kept.names.size() + 1);
-    for (ListedName& entry : kept.names)
-        if (entry.host != gone)
-            hosts.push_back(std::move(entry.host));
-    // In its place in the byte order of the names, which they keep.
-    const auto place = std::lower_bound(hosts.begin(), hosts.end(), added);
-    if (!added.empty() && (place == hosts.end() || *place != added))
-        hosts.insert(place, std::move(added));
-    kept.names = assign_short_names(std::move(hosts), drives[drive].names);
+    rename_after_change(kept.names, gone, added, drives[drive].names);
     kept.trusted = false;  // the watch keeps it
     note_directory_state(kept, stamps);
 }

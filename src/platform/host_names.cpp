@@ -285,6 +285,91 @@ std::vector<ListedName> assign_short_names(std::vector<std::string> hosts, NameM
     return listed;
 }
 
+void rename_after_change(std::vector<ListedName>& listed, const std::string& gone,
+                         const std::string& added, NameMemory& memory)
+{
+    const auto by_host = [](const ListedName& entry, const std::string& host) { return entry.host < host; };
+    if (!gone.empty()) {
+        const auto at = std::lower_bound(listed.begin(), listed.end(), gone, by_host);
+        if (at != listed.end() && at->host == gone)
+            listed.erase(at);
+    }
+    const auto place = std::lower_bound(listed.begin(), listed.end(), added, by_host);
+    const bool adding = !added.empty() && (place == listed.end() || place->host != added);
+    // Each name still listed is seen by this listing, as a whole naming
+    // would see it; so the name gone is gone from now on.
+    ++memory.clock;
+    for (const ListedName& entry : listed) {
+        const auto known = memory.records.find(entry.host);
+        if (known == memory.records.end() || known->second.form != entry.form) {
+            // Not as the memory has it: the whole naming decides.
+            std::vector<std::string> hosts;
+            hosts.reserve(listed.size() + 1);
+            for (ListedName& other : listed)
+                hosts.push_back(std::move(other.host));
+            if (adding)
+                hosts.push_back(added);
+            --memory.clock;
+            listed = assign_short_names(std::move(hosts), memory);
+            return;
+        }
+        known->second.last_seen = memory.clock;
+    }
+    if (!adding) {
+        trim_gone(memory);
+        return;
+    }
+    const auto used_by_listed = [&](const ShortName& form) {
+        return std::any_of(listed.begin(), listed.end(),
+                           [&](const ListedName& entry) { return entry.form == form; });
+    };
+    ListedName entry{added, {}};
+    bool named = false;
+    // A name the memory knows keeps its form; a new 8.3 name takes its own
+    // when no listed name has it, and a gone name with it is forgotten.
+    const auto known = memory.records.find(added);
+    if (known != memory.records.end() && !used_by_listed(known->second.form)) {
+        entry.form = known->second.form;
+        known->second.last_seen = memory.clock;
+        named = true;
+    } else if (known == memory.records.end() && short_form_of(added, entry.form) &&
+               !used_by_listed(entry.form)) {
+        std::erase_if(memory.records, [&](const auto& item) {
+            return item.second.last_seen != memory.clock && item.second.form == entry.form;
+        });
+        memory.records[added] = NameRecord{entry.form, memory.clock};
+        named = true;
+    } else if (known == memory.records.end()) {
+        // Else the lowest alias that no listed name and no gone one holds.
+        FormSet taken(listed.size() * 2);
+        for (const ListedName& other : listed)
+            taken.insert(other.form);
+        for (const auto& [host, record] : memory.records)
+            taken.insert(record.form);
+        for (unsigned number = 1; !named && number < 1000000; ++number) {
+            const ShortName alias = alias_of(added, number);
+            if (alias_free(alias, taken)) {
+                entry.form = alias;
+                memory.records[added] = NameRecord{alias, memory.clock};
+                named = true;
+            }
+        }
+    }
+    if (!named) {
+        // A known name whose form a listed name took: the whole naming decides.
+        std::vector<std::string> hosts;
+        hosts.reserve(listed.size() + 1);
+        for (ListedName& other : listed)
+            hosts.push_back(std::move(other.host));
+        hosts.push_back(added);
+        --memory.clock;
+        listed = assign_short_names(std::move(hosts), memory);
+        return;
+    }
+    listed.insert(std::lower_bound(listed.begin(), listed.end(), added, by_host), std::move(entry));
+    trim_gone(memory);
+}
+
 namespace {
 
 bool is_blank(std::uint8_t c)

@@ -74,6 +74,13 @@ struct ListedName {
 // order of the host names.
 std::vector<ListedName> assign_short_names(std::vector<std::string> hosts, NameMemory& memory);
 
+// The listing after one change of the directory: the host name gone (or
+// none) leaves it, the name added (or none) comes in. The same listing and
+// memory as assign_short_names gives for the names after the change, at a
+// cost in keeping with one name, not the directory's.
+void rename_after_change(std::vector<ListedName>& listed, const std::string& gone,
+                         const std::string& added, NameMemory& memory);
+
 // The entry of a listing that has that short name, or null.
 const ListedName* find_name(const std::vector<ListedName>& listed, const ShortName& form);
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <map>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -166,6 +168,66 @@ TEST(ShortNames, GoneNamesAreForgottenOldestFirst)
     EXPECT_EQ(memory.records.size(), gone_names_kept);
     EXPECT_EQ(memory.records.count("file number 0"), 0u);
     EXPECT_EQ(memory.records.count("file number " + std::to_string(gone_names_kept + 4)), 1u);
+}
+
+// The listing after one of the editor's own changes, made from the change
+// alone, is the one the whole naming of the directory gives, and leaves the
+// same memory: random creates, deletes and renames, among them 8.3 names,
+// names that share an alias series, names that went and come back, and
+// more gone names than the memory keeps.
+TEST(ShortNames, OneChangeNamesAsTheWholeDirectoryWould)
+{
+    std::mt19937 random(5);
+    const std::vector<std::string> pool = [] {
+        std::vector<std::string> names;
+        for (int i = 0; i < 40; ++i) {
+            names.push_back("Report " + std::to_string(i) + ".txt");  // one alias series
+            names.push_back("file" + std::to_string(i) + ".txt");    // 8.3 names
+            names.push_back("REPORT~" + std::to_string(i % 9 + 1) + ".TXT");  // an alias's own form
+        }
+        names.push_back("big.tmp");
+        names.push_back("$$edit$$.ckp");
+        names.push_back("con.txt");  // a device name: an alias
+        return names;
+    }();
+    std::vector<std::string> hosts;
+    for (int i = 0; i < 60; ++i)
+        hosts.push_back(pool[random() % pool.size()]);
+    std::sort(hosts.begin(), hosts.end());
+    hosts.erase(std::unique(hosts.begin(), hosts.end()), hosts.end());
+    NameMemory whole_memory;
+    std::vector<ListedName> whole = assign_short_names(hosts, whole_memory);
+    NameMemory memory = whole_memory;
+    std::vector<ListedName> listed = whole;
+    for (int step = 0; step < 3000; ++step) {
+        std::string gone;
+        std::string added;
+        const auto kind = random() % 3;  // delete, create, rename
+        if (kind != 1 && !hosts.empty())
+            gone = hosts[random() % hosts.size()];
+        if (kind != 0)
+            added = pool[random() % pool.size()];
+        std::vector<std::string> after;
+        for (const std::string& host : hosts)
+            if (host != gone)
+                after.push_back(host);
+        if (!added.empty() && std::find(after.begin(), after.end(), added) == after.end())
+            after.push_back(added);
+        std::sort(after.begin(), after.end());
+        whole = assign_short_names(after, whole_memory);
+        rename_after_change(listed, gone, added, memory);
+        hosts = after;
+        const auto where = [&] { return "step " + std::to_string(step) + ": -" + gone + " +" + added; };
+        ASSERT_EQ(forms_of(listed), forms_of(whole)) << where();
+        ASSERT_EQ(memory.clock, whole_memory.clock) << where();
+        ASSERT_EQ(memory.records.size(), whole_memory.records.size()) << where();
+        for (const auto& [host, record] : whole_memory.records) {
+            const auto kept = memory.records.find(host);
+            ASSERT_NE(kept, memory.records.end()) << where() << ": " << host;
+            ASSERT_EQ(kept->second.form, record.form) << where() << ": " << host;
+            ASSERT_EQ(kept->second.last_seen, record.last_seen) << where() << ": " << host;
+        }
+    }
 }
 
 struct ParseCase {
