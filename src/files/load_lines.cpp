@@ -123,7 +123,7 @@ void take_plain_lines(Loader& l)
         const unsigned size = std::min<unsigned>(block, in.read_count);
         std::array<std::uint8_t, 2 * block> padded;
         const std::uint8_t* from = in.read_area.data() + in.read_cursor;
-        const std::uint64_t in_block = size < block ? (std::uint64_t{1} << size) - 1 : ~std::uint64_t{0};
+        const std::uint64_t in_block = bits_below(size);
         if (size < block) {
             padded.fill(0);
             from = static_cast<const std::uint8_t*>(std::memcpy(padded.data(), from, size));

@@ -62,9 +62,9 @@ std::uint16_t copy_with_crs(const TextBuffer& text, std::uint16_t start, std::ui
     }
     std::array<std::uint8_t, 3 * block> placing;
     std::uint8_t* const area = slot.write_area.data() + slot.write_cursor;
-    const bool in_place = std::size_t(slot.write_cursor) + 3 * block <= slot.write_area.size();
-    std::uint8_t* const to = in_place ? area : placing.data();
-    const std::uint64_t in_block = size < block ? (std::uint64_t{1} << size) - 1 : ~std::uint64_t{0};
+    const bool straight = std::size_t(slot.write_cursor) + 3 * block <= slot.write_area.size();
+    std::uint8_t* const to = straight ? area : placing.data();
+    const std::uint64_t in_block = bits_below(size);
     unsigned moved = 0;   // of the text
     unsigned placed = 0;  // of the buffer
     unsigned line_end = size;  // the first one that does not fit, if any
@@ -85,7 +85,7 @@ std::uint16_t copy_with_crs(const TextBuffer& text, std::uint16_t start, std::ui
     std::memcpy(to + placed, from + moved, block);
     placed += rest;
     moved += rest;
-    if (!in_place)
+    if (!straight)
         std::memcpy(area, placing.data(), placed);
     slot.write_cursor = std::uint16_t(slot.write_cursor + placed);
     slot.write_free = std::uint16_t(slot.write_free - placed);

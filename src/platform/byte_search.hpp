@@ -29,6 +29,25 @@ struct StopBytes {
     }();
 };
 
+// The bits of a mask below bit n (n up to 64).
+constexpr std::uint64_t bits_below(unsigned n)
+{
+    return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+}
+
+// A bit for each of sixteen lanes of a comparison, set where it held.
+inline unsigned lane_mask(std::int8_t __attribute__((vector_size(16))) hits)
+{
+#if defined(__SSE2__)
+    return unsigned(_mm_movemask_epi8(reinterpret_cast<__m128i>(hits)));
+#else
+    unsigned mask = 0;
+    for (int lane = 0; lane < 16; ++lane)
+        mask |= unsigned(hits[lane] != 0) << lane;
+    return mask;
+#endif
+}
+
 // A bit for each of sixteen bytes, set where the byte is a stop byte.
 template <bool from_0x80, std::uint8_t... stops>
 unsigned stop_mask_of_16(const std::uint8_t* at)
@@ -41,14 +60,7 @@ unsigned stop_mask_of_16(const std::uint8_t* at)
     SignedLanes hits = (SignedLanes{} | ... | (lanes == stops));
     if constexpr (from_0x80)
         hits |= reinterpret_cast<SignedLanes&>(lanes) < 0;
-#if defined(__SSE2__)
-    return unsigned(_mm_movemask_epi8(reinterpret_cast<__m128i>(hits)));
-#else
-    unsigned mask = 0;
-    for (int lane = 0; lane < 16; ++lane)
-        mask |= unsigned(hits[lane] != 0) << lane;
-    return mask;
-#endif
+    return lane_mask(hits);
 }
 
 // The same for sixty-four bytes.
@@ -73,15 +85,7 @@ inline std::uint64_t signed_below_mask_of_64(const std::uint8_t* at, std::int8_t
     for (int quarter = 0; quarter < 4; ++quarter) {
         SignedLanes lanes;
         std::memcpy(&lanes, at + 16 * quarter, sizeof lanes);
-        const SignedLanes hits = lanes < limit;
-#if defined(__SSE2__)
-        const auto bits = unsigned(_mm_movemask_epi8(reinterpret_cast<__m128i>(hits)));
-#else
-        unsigned bits = 0;
-        for (int lane = 0; lane < 16; ++lane)
-            bits |= unsigned(hits[lane] != 0) << lane;
-#endif
-        mask |= std::uint64_t(bits) << (16 * quarter);
+        mask |= std::uint64_t(lane_mask(lanes < limit)) << (16 * quarter);
     }
     return mask;
 }

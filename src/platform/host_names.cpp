@@ -296,23 +296,24 @@ void rename_after_change(std::vector<ListedName>& listed, const std::string& gon
     }
     const auto place = std::lower_bound(listed.begin(), listed.end(), added, by_host);
     const bool adding = !added.empty() && (place == listed.end() || place->host != added);
+    // Where the memory is not as this expects, the whole naming decides.
+    const auto name_every_one = [&] {
+        std::vector<std::string> hosts;
+        hosts.reserve(listed.size() + 1);
+        for (ListedName& other : listed)
+            hosts.push_back(std::move(other.host));
+        if (adding)
+            hosts.push_back(added);
+        --memory.clock;  // it counts this listing itself
+        listed = assign_short_names(std::move(hosts), memory);
+    };
     // Each name still listed is seen by this listing, as a whole naming
     // would see it; so the name gone is gone from now on.
     ++memory.clock;
     for (const ListedName& entry : listed) {
         const auto known = memory.records.find(entry.host);
-        if (known == memory.records.end() || known->second.form != entry.form) {
-            // Not as the memory has it: the whole naming decides.
-            std::vector<std::string> hosts;
-            hosts.reserve(listed.size() + 1);
-            for (ListedName& other : listed)
-                hosts.push_back(std::move(other.host));
-            if (adding)
-                hosts.push_back(added);
-            --memory.clock;
-            listed = assign_short_names(std::move(hosts), memory);
-            return;
-        }
+        if (known == memory.records.end() || known->second.form != entry.form)
+            return name_every_one();
         known->second.last_seen = memory.clock;
     }
     if (!adding) {
@@ -355,18 +356,9 @@ void rename_after_change(std::vector<ListedName>& listed, const std::string& gon
             }
         }
     }
-    if (!named) {
-        // A known name whose form a listed name took: the whole naming decides.
-        std::vector<std::string> hosts;
-        hosts.reserve(listed.size() + 1);
-        for (ListedName& other : listed)
-            hosts.push_back(std::move(other.host));
-        hosts.push_back(added);
-        --memory.clock;
-        listed = assign_short_names(std::move(hosts), memory);
-        return;
-    }
-    listed.insert(std::lower_bound(listed.begin(), listed.end(), added, by_host), std::move(entry));
+    if (!named)
+        return name_every_one();  // a known name whose form a listed name has, or no alias left
+    listed.insert(place, std::move(entry));
     trim_gone(memory);
 }
 

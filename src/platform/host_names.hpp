@@ -76,8 +76,8 @@ std::vector<ListedName> assign_short_names(std::vector<std::string> hosts, NameM
 
 // The listing after one change of the directory: the host name gone (or
 // none) leaves it, the name added (or none) comes in. The same listing and
-// memory as assign_short_names gives for the names after the change, at a
-// cost in keeping with one name, not the directory's.
+// memory as assign_short_names gives for the names after the change,
+// without naming every name again.
 void rename_after_change(std::vector<ListedName>& listed, const std::string& gone,
                          const std::string& added, NameMemory& memory);
 

@@ -217,13 +217,19 @@ WriteResult HostFileSystem::write_text(OpenFile& file, FileControlBlock& fcb,
     // Into space taken ahead they wait, as a byte file's writes do: the
     // host has room for every one of them.
     const std::span<const std::uint8_t> whole_text(host, host_length);
-    if (!full && space_taken(file, start + host_length) && hold(file, start, whole_text)) {
+    const bool may_wait = !full && space_taken(file, start + host_length);
+    bool waiting = may_wait && hold(file, start, whole_text);
+    if (!waiting) {
+        if (!flush(file)) {
+            error.raise(write_error_code(errno), true);
+            return WriteResult::DiskFull;
+        }
+        waiting = may_wait && hold(file, start, whole_text);  // a new run, after the full one
+    }
+    if (waiting) {
         put = host_length;
         reached = put;
         wanted = 0;
-    } else if (!flush(file)) {
-        error.raise(write_error_code(errno), true);
-        return WriteResult::DiskFull;
     }
     while (put < wanted) {
         const ssize_t n = ::pwrite(file.fd, host + put, wanted - put, off_t(start + put));

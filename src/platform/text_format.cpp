@@ -166,12 +166,6 @@ void scan_bytes(FormatScan& scan, const std::uint8_t* at, const std::uint8_t* co
     }
 }
 
-// The bits of a mask below bit n (n up to 64).
-constexpr std::uint64_t bits_below(unsigned n)
-{
-    return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
-}
-
 // The set bits of a mask, without the processor's own count (not in the
 // base instruction set).
 constexpr unsigned bits_set(std::uint64_t m)
