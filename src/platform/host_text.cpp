@@ -20,14 +20,9 @@
 #include "platform/cp437.hpp"
 #include "platform/host_fcb.hpp"
 #include "platform/host_files.hpp"
+#include "platform/host_scan.hpp"
 
 namespace veltrane {
-
-namespace {
-
-constexpr std::size_t scan_piece = 1 << 20;
-
-} // namespace
 
 TextFormat HostFileSystem::text_format(FileControlBlock& fcb)
 {
@@ -306,22 +301,10 @@ WriteResult HostFileSystem::cut_text(OpenFile& file, FileControlBlock& fcb, Host
     return WriteResult::Ok;
 }
 
-// A read that fails ends the scan where it is: the load meets the same
-// failure and reports it.
 TextFormat HostFileSystem::scan_file(OpenFile& file)
 {
     (void)flush(file);
-    FormatScan scan;
-    std::vector<std::uint8_t> piece(scan_piece);
-    std::uint64_t offset = 0;
-    for (;;) {
-        const ssize_t n = pread_retried(file.fd, piece.data(), piece.size(), off_t(offset));
-        if (n <= 0)
-            break;
-        scan_text(scan, std::span(piece).first(std::size_t(n)));
-        offset += std::uint64_t(n);
-    }
-    return finish_scan(scan);
+    return scan_host_file(file.fd);
 }
 
 void HostFileSystem::note_written_text(const OpenFile& file)

@@ -280,6 +280,24 @@ unsigned scan_plain_block(FormatScan& scan, const std::uint8_t* at, std::uint64_
     return size;
 }
 
+// The counts of bytes followed by those of `rest`, counted anew after a
+// line end: its offsets and continuation bytes go on from the first part's.
+ScanCounts joined_counts(const ScanCounts& first, const ScanCounts& rest, std::uint64_t offset,
+                         std::uint64_t tails)
+{
+    ScanCounts c = rest;
+    c.odd_byte = first.odd_byte || rest.odd_byte;
+    c.lone_cr = first.lone_cr || rest.lone_cr;
+    c.lf_end = first.lf_end || rest.lf_end;
+    c.crlf_end = first.crlf_end || rest.crlf_end;
+    c.longest = std::max(first.longest, rest.longest);
+    c.longest_chars = std::max(first.longest_chars, rest.longest_chars);
+    c.lines_end = rest.lines_end != 0 ? offset + rest.lines_end : first.lines_end;
+    c.tails_before_lines_end =
+        rest.lines_end != 0 ? tails + rest.tails_before_lines_end : first.tails_before_lines_end;
+    return c;
+}
+
 } // namespace
 
 void scan_text(FormatScan& scan, std::span<const std::uint8_t> bytes)
@@ -299,6 +317,34 @@ void scan_text(FormatScan& scan, std::span<const std::uint8_t> bytes)
     if (!bytes.empty())
         scan.last_byte = bytes.back();
     scan.size += bytes.size();
+}
+
+bool join_scans(FormatScan& scan, const FormatScan& rest)
+{
+    if (scan.size != 0 && scan.last_byte != lf)
+        return false;
+    if (rest.size == 0)
+        return true;
+    if (!scan.mark_seen && rest.mark_seen) {
+        scan.before_mark = joined_counts(scan.counts, rest.before_mark, scan.size, scan.tails);
+        scan.mark_seen = true;
+        scan.first_mark = scan.size + rest.first_mark;
+    }
+    scan.counts = joined_counts(scan.counts, rest.counts, scan.size, scan.tails);
+    // Once no UTF-8, never UTF-8: the rest's characters no longer count.
+    if (!scan.utf8.invalid) {
+        const Utf8Scan first = scan.utf8;
+        scan.utf8 = rest.utf8;
+        scan.utf8.non_ascii = first.non_ascii || rest.utf8.non_ascii;
+        scan.utf8.beyond_cp437 = first.beyond_cp437 || rest.utf8.beyond_cp437;
+    }
+    scan.size += rest.size;
+    scan.tails += rest.tails;
+    scan.beyond_ascii = scan.beyond_ascii || rest.beyond_ascii;
+    if (scan.first_end == 0)
+        scan.first_end = rest.first_end;
+    scan.last_byte = rest.last_byte;
+    return true;
 }
 
 TextFormat finish_scan(const FormatScan& scan)

@@ -29,6 +29,8 @@ struct TextFormat {
     bool beyond_ascii = false;              // a byte 0x80 or above: ASCII alone is both kinds
     std::uint64_t lines_end = 0;            // just past the text's last line end, as read; 0: none
     std::uint64_t lines_end_on_disk = 0;    // the same in the file's bytes (Utf8: more)
+
+    friend bool operator==(const TextFormat&, const TextFormat&) = default;
 };
 
 // A text of ASCII alone is either kind, its bytes the same: it is UTF-8,
@@ -104,6 +106,12 @@ struct FormatScan {
 };
 
 void scan_text(FormatScan& scan, std::span<const std::uint8_t> bytes);
+// Makes `scan` the scan of its bytes followed by those of `rest`, a scan
+// begun anew after them, so that the parts of a file can be scanned apart.
+// Only after a line end (or none at all) is the state of a scan as fresh:
+// no line, CR or UTF-8 character goes on. False, and nothing joined, when
+// scan's bytes end elsewhere.
+bool join_scans(FormatScan& scan, const FormatScan& rest);
 TextFormat finish_scan(const FormatScan& scan);
 
 } // namespace veltrane

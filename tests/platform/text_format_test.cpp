@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/text_format.hpp"
 
@@ -277,6 +278,62 @@ TEST(TextFormat, TheEndOfTheLinesInCharactersAndInBytes)
     const TextFormat bytes = scanned("caf\x82\n" + std::string(200, 'a') + "\n" + "tail");
     EXPECT_EQ(bytes.lines_end, 206u);
     EXPECT_EQ(bytes.lines_end_on_disk, 206u);
+}
+
+// A large file is scanned in parts, each begun after a line end and joined
+// in order: random files with every byte that matters, cut after each line
+// end into two parts and at two into three, give the whole file's format;
+// a cut anywhere else joins nothing.
+TEST(TextFormat, PartsJoinedAfterLineEndsGiveTheWholeFormat)
+{
+    const std::string_view pieces[] = {"a", "a", "a", "a", "\n", "\r\n", "\xc3\xa9", "\xe2\x94\x80",
+                                       "\r", "\0", "\x1a", "\xf0\x9f\x98\x80", "\xff", "\xc3", "\x82"};
+    const auto scan_of = [](std::string_view bytes, std::size_t piece) {
+        FormatScan scan;
+        for (std::size_t at = 0; at < bytes.size(); at += piece) {
+            const std::string_view part = bytes.substr(at, piece);
+            scan_text(scan, {reinterpret_cast<const std::uint8_t*>(part.data()), part.size()});
+        }
+        return scan;
+    };
+    std::mt19937 random(23);
+    for (int file_number = 0; file_number < 600; ++file_number) {
+        // UTF-8 within the PC set; with the bytes loading changes and
+        // characters beyond the set; with 0xFF and broken characters too.
+        const std::size_t kinds[] = {8, 12, std::size(pieces)};
+        const std::size_t kind = kinds[file_number % 3];
+        std::string file;
+        const std::size_t size = std::size_t(random() % 300);
+        while (file.size() < size)
+            file += pieces[random() % kind];
+        const TextFormat whole = finish_scan(scan_of(file, 1 << 20));
+        std::vector<std::size_t> cuts;  // just after each line end
+        for (std::size_t at = 0; at < file.size(); ++at)
+            if (file[at] == '\n')
+                cuts.push_back(at + 1);
+        const auto where = [&](std::size_t cut) { return std::to_string(file_number) + " at " + std::to_string(cut); };
+        for (const std::size_t cut : cuts) {
+            FormatScan scan = scan_of(std::string_view(file).substr(0, cut), 64);
+            ASSERT_TRUE(join_scans(scan, scan_of(std::string_view(file).substr(cut), 1))) << where(cut);
+            EXPECT_EQ(finish_scan(scan), whole) << where(cut);
+        }
+        if (cuts.size() >= 2) {
+            const std::size_t a = cuts[random() % cuts.size()];
+            const std::size_t b = cuts[random() % cuts.size()];
+            const std::size_t first = std::min(a, b), second = std::max(a, b);
+            FormatScan scan = scan_of(std::string_view(file).substr(0, first), 1 << 20);
+            ASSERT_TRUE(join_scans(scan, scan_of(std::string_view(file).substr(first, second - first), 64)));
+            ASSERT_TRUE(join_scans(scan, scan_of(std::string_view(file).substr(second), 1 << 20)));
+            EXPECT_EQ(finish_scan(scan), whole) << where(first) << " and " << second;
+        }
+        for (std::size_t cut = 1; cut < file.size(); ++cut)
+            if (file[cut - 1] != '\n') {
+                FormatScan scan = scan_of(std::string_view(file).substr(0, cut), 64);
+                const FormatScan before = scan;
+                EXPECT_FALSE(join_scans(scan, scan_of(std::string_view(file).substr(cut), 64))) << where(cut);
+                EXPECT_EQ(finish_scan(scan), finish_scan(before)) << where(cut);
+            }
+    }
 }
 
 TEST(TextFormat, NewFiles)
