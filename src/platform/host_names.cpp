@@ -4,9 +4,9 @@
 #include "platform/host_names.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 
@@ -74,11 +74,15 @@ ShortName alias_of(std::string_view host, unsigned number)
         dot == std::string_view::npos ? 0 : alias_part(rest.substr(dot + 1), 3, extension);
     if (stem_length == 0)
         stem[stem_length++] = '_';
-    char tail[16];
-    const auto tail_length = std::size_t(std::snprintf(tail, sizeof tail, "~%u", number));
-    stem_length = std::min(stem_length, 8 - tail_length);
-    for (std::size_t i = 0; i < tail_length; ++i)
-        stem[stem_length++] = tail[i];
+    std::array<char, 12> tail{};  // "~" and the number's digits
+    std::size_t tail_length = tail.size();
+    for (unsigned n = number; tail_length == tail.size() || n != 0; n /= 10)
+        tail[--tail_length] = char('0' + n % 10);
+    tail[--tail_length] = '~';
+    const std::string_view tail_text(tail.data() + tail_length, tail.size() - tail_length);
+    stem_length = std::min(stem_length, 8 - tail_text.size());
+    for (const char c : tail_text)
+        stem[stem_length++] = c;
     const std::string_view stem_text(stem.data(), stem_length);
     const std::string_view ext(extension.data(), extension_length);
     ShortName form{};
@@ -106,17 +110,15 @@ bool alias_free(const ShortName& form, const FormSet& taken)
 // Drops the oldest gone names beyond the number kept.
 void trim_gone(NameMemory& memory)
 {
-    std::vector<std::uint64_t> gone;
-    for (const auto& [host, record] : memory.records)
-        if (record.last_seen != memory.clock)
-            gone.push_back(record.last_seen);
-    if (gone.size() <= gone_names_kept)
+    if (memory.gone.size() <= gone_names_kept)
         return;
-    std::nth_element(gone.begin(), gone.end() - gone_names_kept, gone.end());
-    const std::uint64_t keep_from = *(gone.end() - gone_names_kept);
-    std::erase_if(memory.records, [&](const auto& item) {
-        return item.second.last_seen != memory.clock && item.second.last_seen < keep_from;
-    });
+    std::vector<std::uint64_t> seen;
+    seen.reserve(memory.gone.size());
+    for (const auto& [host, record] : memory.gone)
+        seen.push_back(record.last_seen);
+    std::nth_element(seen.begin(), seen.end() - gone_names_kept, seen.end());
+    const std::uint64_t keep_from = *(seen.end() - gone_names_kept);
+    std::erase_if(memory.gone, [&](const auto& item) { return item.second.last_seen < keep_from; });
 }
 
 } // namespace
@@ -213,8 +215,8 @@ bool matches_pattern(const ShortName& pattern, const ShortName& form)
 
 const std::string* NameMemory::vacated_host(const ShortName& form) const
 {
-    for (const auto& [host, record] : records)
-        if (record.last_seen != clock && record.form == form)
+    for (const auto& [host, record] : gone)
+        if (record.form == form)
             return &host;
     return nullptr;
 }
@@ -223,21 +225,34 @@ std::vector<ListedName> assign_short_names(std::vector<std::string> hosts, NameM
 {
     if (!std::is_sorted(hosts.begin(), hosts.end()))  // a listing named again mostly is
         std::sort(hosts.begin(), hosts.end());
-    ++memory.clock;
+    // The names of the last listing that this one has not are gone from now
+    // on, last seen by that one.
+    std::unordered_map<std::string, ShortName> before = std::move(memory.listed);
+    memory.listed.clear();
+    memory.listed.reserve(hosts.size());
+    const std::uint64_t last = memory.clock++;
     std::vector<ListedName> listed(hosts.size());
     std::vector<bool> named(hosts.size(), false);
-    std::vector<bool> remembered(hosts.size(), false);  // named by the memory as before
     FormSet taken(hosts.size() * 2);
     for (std::size_t i = 0; i < hosts.size(); ++i) {  // names known keep their forms
         listed[i].host = std::move(hosts[i]);
-        const auto known = memory.records.find(listed[i].host);
-        if (known != memory.records.end() && taken.insert(known->second.form).second) {
-            listed[i].form = known->second.form;
-            known->second.last_seen = memory.clock;
-            named[i] = true;
-            remembered[i] = true;
-        }
+        const auto shown = before.find(listed[i].host);
+        const auto was_gone = shown == before.end() ? memory.gone.find(listed[i].host) : memory.gone.end();
+        if (shown == before.end() && was_gone == memory.gone.end())
+            continue;
+        const ShortName form = shown != before.end() ? shown->second : was_gone->second.form;
+        if (!taken.insert(form).second)
+            continue;  // another name has it now: this one is named anew
+        listed[i].form = form;
+        memory.listed.emplace(listed[i].host, form);
+        if (shown != before.end())
+            before.erase(shown);
+        else
+            memory.gone.erase(was_gone);
+        named[i] = true;
     }
+    for (auto& [host, form] : before)
+        memory.gone.insert_or_assign(host, NameRecord{form, last});
     FormSet claimed;  // forms new 8.3 names took from gone ones
     for (std::size_t i = 0; i < hosts.size(); ++i) {  // new 8.3 names take their own
         if (named[i] || !short_form_of(listed[i].host, listed[i].form) || taken.count(listed[i].form))
@@ -246,12 +261,9 @@ std::vector<ListedName> assign_short_names(std::vector<std::string> hosts, NameM
         claimed.insert(listed[i].form);
         named[i] = true;
     }
-    std::erase_if(memory.records, [&](const auto& item) {
-        return item.second.last_seen != memory.clock && claimed.count(item.second.form) != 0;
-    });
-    for (const auto& [host, record] : memory.records)  // gone names keep theirs reserved
-        if (record.last_seen != memory.clock)
-            taken.insert(record.form);
+    std::erase_if(memory.gone, [&](const auto& item) { return claimed.count(item.second.form) != 0; });
+    for (const auto& [host, record] : memory.gone)  // gone names keep theirs reserved
+        taken.insert(record.form);
     // The rest get aliases. Names with the same first alias share the whole
     // series, and what is taken only grows, so each series goes on from the
     // number it reached instead of from 1.
@@ -274,8 +286,8 @@ std::vector<ListedName> assign_short_names(std::vector<std::string> hosts, NameM
     for (std::size_t i = 0; i < hosts.size(); ++i) {
         if (!named[i])
             continue;
-        if (!remembered[i])
-            memory.records[listed[i].host] = NameRecord{listed[i].form, memory.clock};
+        if (memory.listed.emplace(listed[i].host, listed[i].form).second)
+            memory.gone.erase(listed[i].host);
         if (kept != i)
             listed[kept] = std::move(listed[i]);
         ++kept;
@@ -289,14 +301,17 @@ void rename_after_change(std::vector<ListedName>& listed, const std::string& gon
                          const std::string& added, NameMemory& memory)
 {
     const auto by_host = [](const ListedName& entry, const std::string& host) { return entry.host < host; };
+    std::optional<ShortName> gone_form;
     if (!gone.empty()) {
         const auto at = std::lower_bound(listed.begin(), listed.end(), gone, by_host);
-        if (at != listed.end() && at->host == gone)
+        if (at != listed.end() && at->host == gone) {
+            gone_form = at->form;
             listed.erase(at);
+        }
     }
     const auto place = std::lower_bound(listed.begin(), listed.end(), added, by_host);
     const bool adding = !added.empty() && (place == listed.end() || place->host != added);
-    // Where the memory is not as this expects, the whole naming decides.
+    // Where the memory is not that of this listing, the whole naming decides.
     const auto name_every_one = [&] {
         std::vector<std::string> hosts;
         hosts.reserve(listed.size() + 1);
@@ -304,61 +319,61 @@ void rename_after_change(std::vector<ListedName>& listed, const std::string& gon
             hosts.push_back(std::move(other.host));
         if (adding)
             hosts.push_back(added);
-        --memory.clock;  // it counts this listing itself
         listed = assign_short_names(std::move(hosts), memory);
     };
-    // Each name still listed is seen by this listing, as a whole naming
-    // would see it; so the name gone is gone from now on.
-    ++memory.clock;
-    for (const ListedName& entry : listed) {
-        const auto known = memory.records.find(entry.host);
-        if (known == memory.records.end() || known->second.form != entry.form)
-            return name_every_one();
-        known->second.last_seen = memory.clock;
-    }
-    if (!adding) {
-        trim_gone(memory);
-        return;
-    }
+    const auto shown_gone = gone_form ? memory.listed.find(gone) : memory.listed.end();
+    if (memory.listed.size() != listed.size() + (gone_form ? 1 : 0) ||
+        (gone_form && (shown_gone == memory.listed.end() || shown_gone->second != *gone_form)))
+        return name_every_one();
     const auto used_by_listed = [&](const ShortName& form) {
         return std::any_of(listed.begin(), listed.end(),
                            [&](const ListedName& entry) { return entry.form == form; });
     };
-    ListedName entry{added, {}};
-    bool named = false;
     // A name the memory knows keeps its form; a new 8.3 name takes its own
-    // when no listed name has it, and a gone name with it is forgotten.
-    const auto known = memory.records.find(added);
-    if (known != memory.records.end() && !used_by_listed(known->second.form)) {
+    // when no listed name has it, and a gone name with it is forgotten;
+    // else the lowest alias that no listed name and no gone one holds.
+    ListedName entry{added, {}};
+    const bool again = adding && gone_form && added == gone;  // made again: shown as it was
+    const auto known = adding && !again ? memory.gone.find(added) : memory.gone.end();
+    if (again) {
+        entry.form = *gone_form;
+    } else if (adding && known != memory.gone.end()) {
         entry.form = known->second.form;
-        known->second.last_seen = memory.clock;
-        named = true;
-    } else if (known == memory.records.end() && short_form_of(added, entry.form) &&
-               !used_by_listed(entry.form)) {
-        std::erase_if(memory.records, [&](const auto& item) {
-            return item.second.last_seen != memory.clock && item.second.form == entry.form;
-        });
-        memory.records[added] = NameRecord{entry.form, memory.clock};
-        named = true;
-    } else if (known == memory.records.end()) {
-        // Else the lowest alias that no listed name and no gone one holds.
+        if (used_by_listed(entry.form))
+            return name_every_one();
+    } else if (adding && short_form_of(added, entry.form) && !used_by_listed(entry.form)) {
+        // taken from any gone name below
+    } else if (adding) {
         FormSet taken(listed.size() * 2);
         for (const ListedName& other : listed)
             taken.insert(other.form);
-        for (const auto& [host, record] : memory.records)
+        for (const auto& [host, record] : memory.gone)
             taken.insert(record.form);
-        for (unsigned number = 1; !named && number < 1000000; ++number) {
-            const ShortName alias = alias_of(added, number);
-            if (alias_free(alias, taken)) {
-                entry.form = alias;
-                memory.records[added] = NameRecord{alias, memory.clock};
-                named = true;
-            }
-        }
+        if (gone_form)
+            taken.insert(*gone_form);  // gone from now on, and reserved
+        unsigned number = 1;
+        while (number < 1000000 && !alias_free(alias_of(added, number), taken))
+            ++number;
+        if (number == 1000000)
+            return name_every_one();
+        entry.form = alias_of(added, number);
     }
-    if (!named)
-        return name_every_one();  // a known name whose form a listed name has, or no alias left
-    listed.insert(place, std::move(entry));
+    // Each name still listed is seen by this listing, as a whole naming
+    // would see it; the name gone was last seen by the one before.
+    const std::uint64_t last = memory.clock++;
+    if (gone_form && !again) {
+        memory.listed.erase(shown_gone);
+        memory.gone.insert_or_assign(gone, NameRecord{*gone_form, last});
+    }
+    if (adding && !again) {
+        if (known != memory.gone.end())
+            memory.gone.erase(known);
+        else
+            std::erase_if(memory.gone, [&](const auto& item) { return item.second.form == entry.form; });
+        memory.listed.emplace(added, entry.form);
+    }
+    if (adding)
+        listed.insert(std::lower_bound(listed.begin(), listed.end(), added, by_host), std::move(entry));
     trim_gone(memory);
 }
 

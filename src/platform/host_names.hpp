@@ -46,11 +46,12 @@ bool matches_pattern(const ShortName& pattern, const ShortName& form);
 // again (the rename of name.TMP back to an input shown under an alias).
 struct NameRecord {
     ShortName form{};
-    std::uint64_t last_seen = 0;  // the listing that last had it; older ones mean gone
+    std::uint64_t last_seen = 0;  // the listing that last had it
 };
 
 struct NameMemory {
-    std::unordered_map<std::string, NameRecord> records;
+    std::unordered_map<std::string, ShortName> listed;  // the names of the last listing
+    std::unordered_map<std::string, NameRecord> gone;   // names not in it, the newest kept
     std::uint64_t clock = 0;  // counts the listings
     // The host name of a file that went away while shown under form, or
     // nullptr.

@@ -165,9 +165,10 @@ TEST(ShortNames, GoneNamesAreForgottenOldestFirst)
     for (std::size_t i = 0; i < gone_names_kept + 5; ++i)
         assign_short_names({"file number " + std::to_string(i)}, memory);
     assign_short_names({}, memory);
-    EXPECT_EQ(memory.records.size(), gone_names_kept);
-    EXPECT_EQ(memory.records.count("file number 0"), 0u);
-    EXPECT_EQ(memory.records.count("file number " + std::to_string(gone_names_kept + 4)), 1u);
+    EXPECT_TRUE(memory.listed.empty());
+    EXPECT_EQ(memory.gone.size(), gone_names_kept);
+    EXPECT_EQ(memory.gone.count("file number 0"), 0u);
+    EXPECT_EQ(memory.gone.count("file number " + std::to_string(gone_names_kept + 4)), 1u);
 }
 
 // The listing after one of the editor's own changes, made from the change
@@ -220,10 +221,11 @@ TEST(ShortNames, OneChangeNamesAsTheWholeDirectoryWould)
         const auto where = [&] { return "step " + std::to_string(step) + ": -" + gone + " +" + added; };
         ASSERT_EQ(forms_of(listed), forms_of(whole)) << where();
         ASSERT_EQ(memory.clock, whole_memory.clock) << where();
-        ASSERT_EQ(memory.records.size(), whole_memory.records.size()) << where();
-        for (const auto& [host, record] : whole_memory.records) {
-            const auto kept = memory.records.find(host);
-            ASSERT_NE(kept, memory.records.end()) << where() << ": " << host;
+        ASSERT_EQ(memory.listed, whole_memory.listed) << where();
+        ASSERT_EQ(memory.gone.size(), whole_memory.gone.size()) << where();
+        for (const auto& [host, record] : whole_memory.gone) {
+            const auto kept = memory.gone.find(host);
+            ASSERT_NE(kept, memory.gone.end()) << where() << ": " << host;
             ASSERT_EQ(kept->second.form, record.form) << where() << ": " << host;
             ASSERT_EQ(kept->second.last_seen, record.last_seen) << where() << ": " << host;
         }
