@@ -367,7 +367,7 @@ void rename_after_change(std::vector<ListedName>& listed, const std::string& gon
     }
     if (adding && !again) {
         if (known != memory.gone.end())
-            memory.gone.erase(known);
+            memory.gone.erase(added);  // by name: the insert above may have moved it
         else
             std::erase_if(memory.gone, [&](const auto& item) { return item.second.form == entry.form; });
         memory.listed.emplace(added, entry.form);
