@@ -138,23 +138,22 @@ inline std::size_t count_byte(std::span<const std::uint8_t> bytes, std::uint8_t 
     return count;
 }
 
-// No byte of the run is 0x80 or above: sixteen lanes gather their bits.
+// No byte of the run is 0x80 or above: sixteen lanes gather their bits,
+// and their top bits tell at once.
 inline bool all_ascii(std::span<const std::uint8_t> bytes)
 {
-    using Lanes = std::uint8_t __attribute__((vector_size(16)));
-    Lanes gathered{};
+    using SignedLanes = std::int8_t __attribute__((vector_size(16)));
+    SignedLanes gathered{};
     std::size_t i = 0;
     for (; i + 16 <= bytes.size(); i += 16) {
-        Lanes lanes;
+        SignedLanes lanes;
         std::memcpy(&lanes, bytes.data() + i, sizeof lanes);
         gathered |= lanes;
     }
     std::uint8_t any = 0;
     for (; i < bytes.size(); ++i)
         any = std::uint8_t(any | bytes[i]);
-    for (int lane = 0; lane < 16; ++lane)
-        any = std::uint8_t(any | gathered[lane]);
-    return any < 0x80;
+    return any < 0x80 && lane_mask(gathered < 0) == 0;
 }
 
 } // namespace veltrane
