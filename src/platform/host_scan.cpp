@@ -7,9 +7,11 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -65,11 +67,22 @@ unsigned usable_processors()
     return unsigned(CPU_COUNT(&set));
 }
 
-// Just past the first line end from `at` on; 0 when none is near.
-std::uint64_t cut_after_line_end(int fd, std::uint64_t at)
+// Just past the first line end from `at` on; 0 when none is near. Read
+// only from the page cache where the file system can say: bytes it does
+// not hold make `cold` true, since parts read at once from a disk would
+// take turns at its heads.
+std::uint64_t cut_after_line_end(int fd, std::uint64_t at, bool& cold)
 {
     std::vector<std::uint8_t> window(cut_window);
-    const ssize_t n = pread_retried(fd, window.data(), window.size(), off_t(at));
+    iovec into{window.data(), window.size()};
+    ssize_t n = -1;
+    do
+        n = ::preadv2(fd, &into, 1, off_t(at), RWF_NOWAIT);
+    while (n < 0 && errno == EINTR);
+    if (n < 0 && errno == EAGAIN)
+        cold = true;
+    if (n < 0 && errno != EAGAIN)  // no such flag here (tmpfs has no disk behind it)
+        n = pread_retried(fd, window.data(), window.size(), off_t(at));
     if (n <= 0)
         return 0;
     const void* lf = std::memchr(window.data(), 0x0A, std::size_t(n));
@@ -90,15 +103,21 @@ TextFormat scan_host_file(int fd, std::uint64_t parts_from)
         std::uint64_t(info.st_size) >= parts_from) {
         const auto size = std::uint64_t(info.st_size);
         const auto wanted = unsigned(std::clamp<std::uint64_t>(size / std::max<std::uint64_t>(parts_from / 2, 1), 1, most));
-        parts[0].piece = part_piece;
-        for (unsigned i = 1; i < wanted; ++i) {
-            const std::uint64_t cut = cut_after_line_end(fd, size / wanted * i);
+        bool cold = false;
+        for (unsigned i = 1; i < wanted && !cold; ++i) {
+            const std::uint64_t cut = cut_after_line_end(fd, size / wanted * i, cold);
             if (cut <= parts[count - 1].from || cut >= size)
                 continue;  // no line end near: the part before goes on
             parts[count - 1].to = cut;
             parts[count].fd = fd;
             parts[count].from = cut;
             ++count;
+        }
+        if (cold) {  // one pass, front to back, as the disk reads best
+            count = 1;
+            parts[0].to = std::numeric_limits<std::uint64_t>::max();
+        } else if (count > 1) {
+            parts[0].piece = part_piece;
         }
     }
     // The signals stay with this thread, which waits for them.

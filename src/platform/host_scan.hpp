@@ -2,7 +2,8 @@
 // The format scan of a host file, read from its start. A large file is
 // scanned in parts at once, one a thread, each begun after a line end and
 // joined in order, so that opening it waits for its bytes only about as
-// long as a copy's read of them.
+// long as a copy's read of them. A file the page cache does not hold is
+// read in one pass: parts read at once from a disk would make it seek.
 #include <cstdint>
 
 #include "platform/text_format.hpp"

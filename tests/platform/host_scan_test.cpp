@@ -25,8 +25,9 @@ TextFormat one_pass(std::string_view bytes)
 }
 
 // The format scan_host_file gives for these bytes as a file, scanned in
-// parts from `parts_from` bytes on.
-TextFormat scanned_on_disk(const std::string& bytes, std::uint64_t parts_from)
+// parts from `parts_from` bytes on; `cold`: once its pages have left the
+// page cache, where the file system lets them go.
+TextFormat scanned_on_disk(const std::string& bytes, std::uint64_t parts_from, bool cold = false)
 {
     std::string path = testing::TempDir() + "host_scan_XXXXXX";
     const int fd = ::mkstemp(path.data());
@@ -34,6 +35,10 @@ TextFormat scanned_on_disk(const std::string& bytes, std::uint64_t parts_from)
     if (fd < 0)
         return {};
     EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    if (cold) {
+        EXPECT_EQ(::fsync(fd), 0);
+        EXPECT_EQ(::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);
+    }
     const TextFormat format = scan_host_file(fd, parts_from);
     ::close(fd);
     ::unlink(path.c_str());
@@ -67,9 +72,11 @@ TEST(HostScan, PartsGiveTheFormatOfOnePass)
         {"a lone CR at the end", lines + "\r"},
         {"the longest line in the middle", lines + std::string(500, 'q') + "\r\n" + lines},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         for (const std::uint64_t parts_from : {std::uint64_t{64}, std::uint64_t{4096}, scan_parts_from})
             EXPECT_EQ(scanned_on_disk(c.file, parts_from), one_pass(c.file)) << c.name << ", parts from " << parts_from;
+        EXPECT_EQ(scanned_on_disk(c.file, 64, true), one_pass(c.file)) << c.name << ", not in the page cache";
+    }
 }
 
 // Random files cut wherever their line ends fall.
