@@ -71,4 +71,13 @@ const sigset_t& hangup_signals()
     return noted_signals;
 }
 
+sigset_t helper_thread_signals()
+{
+    sigset_t blocked;
+    sigfillset(&blocked);
+    for (int signal_number : crash_signals)
+        sigdelset(&blocked, signal_number);
+    return blocked;
+}
+
 } // namespace veltrane

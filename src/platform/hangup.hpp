@@ -29,5 +29,9 @@ void install_signal_dispositions(void (*crash_handler)(int));
 // for input lets them through only there, so that none is noted between its
 // last look at the note and the wait.
 const sigset_t& hangup_signals();
+// What a helper thread blocks: every signal but the crashes, so that the
+// thread that waits for input takes the rest, and a crash in the helper
+// still reaches the crash handler that gives the terminal back.
+sigset_t helper_thread_signals();
 
 } // namespace veltrane

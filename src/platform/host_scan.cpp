@@ -16,6 +16,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/hangup.hpp"
 #include "platform/host_files.hpp"
 
 namespace veltrane {
@@ -120,11 +121,10 @@ TextFormat scan_host_file(int fd, std::uint64_t parts_from)
             parts[0].piece = part_piece;
         }
     }
-    // The signals stay with this thread, which waits for them.
-    sigset_t all;
+    // The parts' threads leave the signals to this one.
+    const sigset_t blocked = helper_thread_signals();
     sigset_t old;
-    sigfillset(&all);
-    ::pthread_sigmask(SIG_BLOCK, &all, &old);
+    ::pthread_sigmask(SIG_BLOCK, &blocked, &old);
     std::array<pthread_t, most_parts> threads{};
     std::array<bool, most_parts> started{};
     for (std::size_t i = 1; i < count; ++i)

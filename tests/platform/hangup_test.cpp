@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -79,6 +80,54 @@ TEST(SignalDispositions, CrashesRunTheCrashHandlerAndDieOfTheSignal)
                 std::_Exit(0);
             },
             testing::KilledBySignal(signal_number), "given back")
+            << "signal " << signal_number;
+}
+
+// A helper thread (a part of a large file's format scan) runs with
+// helper_thread_signals blocked, started as the scan starts it.
+int run_in_helper(void* (*work)(void*), int signal_number)
+{
+    install_signal_dispositions(crash_handler_marks_and_dies);
+    const sigset_t blocked = helper_thread_signals();
+    sigset_t old;
+    pthread_sigmask(SIG_BLOCK, &blocked, &old);
+    pthread_t helper;
+    if (pthread_create(&helper, nullptr, work, &signal_number) != 0)
+        return 1;
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    void* result = nullptr;
+    pthread_join(helper, &result);
+    return result != nullptr ? 7 : 1;
+}
+
+// A signal sent to the helper alone waits there, unnoted: the thread that
+// waits for input takes the ending signals.
+void* keep_ending_signal(void* signal_number)
+{
+    pthread_kill(pthread_self(), *static_cast<int*>(signal_number));
+    sigset_t pending;
+    sigpending(&pending);
+    return sigismember(&pending, *static_cast<int*>(signal_number)) == 1 && !hangup_noted()
+               ? signal_number
+               : nullptr;
+}
+
+// A crash in it still goes to the crash handler.
+void* crash(void* signal_number)
+{
+    raise(*static_cast<int*>(signal_number));
+    return nullptr;
+}
+
+TEST(SignalDispositions, AHelperThreadLeavesSignalsToTheWaitingThreadButNotCrashes)
+{
+    for (int signal_number : {SIGHUP, SIGTERM, SIGINT, SIGUSR1, SIGWINCH})
+        EXPECT_EXIT(std::_Exit(run_in_helper(keep_ending_signal, signal_number)),
+                    testing::ExitedWithCode(7), "")
+            << "signal " << signal_number;
+    for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        EXPECT_EXIT(std::_Exit(run_in_helper(crash, signal_number)),
+                    testing::KilledBySignal(signal_number), "given back")
             << "signal " << signal_number;
 }
 
