@@ -297,16 +297,26 @@ TEST(TextFormat, PartsJoinedAfterLineEndsGiveTheWholeFormat)
         return scan;
     };
     std::mt19937 random(23);
-    for (int file_number = 0; file_number < 600; ++file_number) {
-        // UTF-8 within the PC set; with the bytes loading changes and
-        // characters beyond the set; with 0xFF and broken characters too.
-        const std::size_t kinds[] = {8, 12, std::size(pieces)};
-        const std::size_t kind = kinds[file_number % 3];
+    // First the end marks a part holds at its very end or before more text,
+    // then random files.
+    const std::string_view marks[] = {"a\r\nb\r\n\x1a"sv, "a\r\nb\r\n\x1a" "c\r\n"sv, "a\nb\n\x1a"sv};
+    for (int file_number = 0; file_number < 600 + int(std::size(marks)); ++file_number) {
         std::string file;
-        const std::size_t size = std::size_t(random() % 300);
-        while (file.size() < size)
-            file += pieces[random() % kind];
+        if (file_number < int(std::size(marks))) {
+            file = marks[file_number];
+        } else {
+            // UTF-8 within the PC set; with the bytes loading changes and
+            // characters beyond the set; with 0xFF and broken characters too.
+            const std::size_t kinds[] = {8, 12, std::size(pieces)};
+            const std::size_t kind = kinds[file_number % 3];
+            const std::size_t size = std::size_t(random() % 300);
+            while (file.size() < size)
+                file += pieces[random() % kind];
+        }
         const TextFormat whole = finish_scan(scan_of(file, 1 << 20));
+        FormatScan nothing_before;  // a part that took no bytes joins as none
+        ASSERT_TRUE(join_scans(nothing_before, scan_of(file, 64)));
+        EXPECT_EQ(finish_scan(nothing_before), whole) << file_number;
         std::vector<std::size_t> cuts;  // just after each line end
         for (std::size_t at = 0; at < file.size(); ++at)
             if (file[at] == '\n')
