@@ -1,5 +1,6 @@
 #!/bin/sh
-# END of a large file and a pass of NEXT * commands over it, headless,
+# The first screen of a large file, END of it and a pass of NEXT * commands
+# over it, headless,
 # beside cp (and dd conv=fsync, which syncs as END does) on the same file in
 # the same run, for a file of CR LF lines and one of LF lines; then the CR LF
 # file again with 5,000 other files in the directory.
@@ -57,6 +58,9 @@ bench_in() {
     # Through the start-up screens into editing, then END on the unmodified
     # text, answered Y to save it anyway.
     printf '<Enter><Enter><F9><F1><F3>Y' >"$work.end"
+    # Through the start-up screens to the first screen of the text, which
+    # waits for the whole file's format scan.
+    printf '<Enter><Enter><F9>' >"$work.open"
     # NEXT * writes the whole text and reads the next segment; enough of
     # them to pass the whole file (one more at the end writes the last).
     segments=$((size / 40000 + 2))
@@ -68,7 +72,7 @@ bench_in() {
             mkdir -p many && (cd many && seq -f 'other file %g.txt' "$others" | xargs -d '\n' touch)
             mv many/* . && rmdir many
         fi
-        # The four take turns in each round, so that a machine that speeds up
+        # The five take turns in each round, so that a machine that speeds up
         # or slows down during the runs weighs on each of them alike.
         end_result=exact
         next_result=exact
@@ -76,6 +80,7 @@ bench_in() {
         for _ in $(seq "$runs"); do
             echo "cp $(timed cp big.txt copy.txt)" >>"$work.times"
             echo "dd $(timed dd if=big.txt of=copy.txt bs=1M conv=fsync)" >>"$work.times"
+            echo "open $(timed "$veltrane" --keys "$work.open" --dump dump big.txt)" >>"$work.times"
             echo "end $(timed "$veltrane" --keys "$work.end" --dump dump big.txt)" >>"$work.times"
             if ! cmp -s "$original" big.txt || [ -e big.tmp ]; then end_result=WRONG; fi
             echo "next $(timed "$veltrane" --keys "$work.next" --dump dump big.txt)" >>"$work.times"
@@ -84,21 +89,23 @@ bench_in() {
         median_of() { awk -v tool="$1" '$1 == tool { print $2 }' "$work.times" | median; }
         cp_time=$(median_of cp)
         dd_time=$(median_of dd)
+        open_time=$(median_of open)
         end_time=$(median_of end)
         next_time=$(median_of next)
         format=$([ "$eol" = "\n" ] && echo LF || echo "CR LF")
         echo "In $place ($(stat -f -c %T "$work")), $megabytes MB of $format ($size bytes), $others other files, medians of $runs:"
         printf '  cp              %8.3f s\n' "$cp_time"
         printf '  dd conv=fsync   %8.3f s\n' "$dd_time"
+        printf '  first screen    %8.3f s   %6.2f x cp\n' "$open_time" "$(ratio "$open_time" "$cp_time")"
         printf '  END             %8.3f s   %6.2f x cp  %6.2f x dd  output %s\n' "$end_time" \
             "$(ratio "$end_time" "$cp_time")" "$(ratio "$end_time" "$dd_time")" "$end_result"
         printf '  NEXT * pass     %8.3f s   %6.2f x cp               output %s\n' "$next_time" \
             "$(ratio "$next_time" "$cp_time")" "$next_result"
     done
-    cd / && rm -rf "$work" "$work.end" "$work.next" "$work.times" "$original"
+    cd / && rm -rf "$work" "$work.open" "$work.end" "$work.next" "$work.times" "$original"
 }
 
-trap 'rm -rf "$work" "$work.end" "$work.next" "$work.times" "$original"' EXIT
+trap 'rm -rf "$work" "$work.open" "$work.end" "$work.next" "$work.times" "$original"' EXIT
 # Other work on the machine shows in every figure: the load says how much.
 echo "Load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 for place in "$@"; do
