@@ -99,9 +99,10 @@ TextFormat scan_host_file(int fd, std::uint64_t parts_from)
     parts[0].fd = fd;
     parts[0].piece = whole_piece;
     struct stat info {};
-    const unsigned most = std::min(most_parts, usable_processors());
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && most > 1 &&
-        std::uint64_t(info.st_size) >= parts_from) {
+    const bool large = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                       std::uint64_t(info.st_size) >= parts_from;
+    const unsigned most = large ? std::min(most_parts, usable_processors()) : 1;
+    if (most > 1) {
         const auto size = std::uint64_t(info.st_size);
         const auto wanted = unsigned(std::clamp<std::uint64_t>(size / std::max<std::uint64_t>(parts_from / 2, 1), 1, most));
         bool cold = false;
@@ -121,15 +122,17 @@ TextFormat scan_host_file(int fd, std::uint64_t parts_from)
             parts[0].piece = part_piece;
         }
     }
-    // The parts' threads leave the signals to this one.
-    const sigset_t blocked = helper_thread_signals();
-    sigset_t old;
-    ::pthread_sigmask(SIG_BLOCK, &blocked, &old);
     std::array<pthread_t, most_parts> threads{};
     std::array<bool, most_parts> started{};
-    for (std::size_t i = 1; i < count; ++i)
-        started[i] = ::pthread_create(&threads[i], nullptr, run_part, &parts[i]) == 0;
-    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (count > 1) {
+        // The parts' threads leave the signals to this one.
+        const sigset_t blocked = helper_thread_signals();
+        sigset_t old;
+        ::pthread_sigmask(SIG_BLOCK, &blocked, &old);
+        for (std::size_t i = 1; i < count; ++i)
+            started[i] = ::pthread_create(&threads[i], nullptr, run_part, &parts[i]) == 0;
+        ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    }
     scan_part(parts[0]);
     for (std::size_t i = 1; i < count; ++i) {
         if (started[i])
